@@ -1,0 +1,86 @@
+#include "codegen/wholenumber.h"
+
+#include <charconv>
+#include <limits>
+
+namespace pelmora {
+
+namespace {
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::uint32_t> parseHexBits(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    std::uint32_t value = 0;
+    int significant = 0;
+    for (char c : digits) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        if (significant > 0 || digit != 0) ++significant;
+        if (significant > 8) return std::nullopt;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+// Magnitude of a decimal number, allowing one more than INT32_MAX for a negative sign.
+std::optional<std::uint32_t> parseDecimalMagnitude(std::string_view digits, bool negative) {
+    if (digits.empty()) return std::nullopt;
+    const std::uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > limit) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+std::string_view hexDigitsAfterPrefix(std::string_view rest, bool& isHex) {
+    for (std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
+        if (rest.starts_with(prefix)) {
+            isHex = true;
+            return rest.substr(prefix.size());
+        }
+    }
+    isHex = false;
+    return rest;
+}
+
+}  // namespace
+
+InvalidWholeNumber::InvalidWholeNumber(std::string_view text)
+    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value"), text_(text) {}
+
+std::optional<std::int32_t> tryParseWholeNumber(std::string_view text) {
+    std::string_view rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    bool isHex = false;
+    const std::string_view digits = hexDigitsAfterPrefix(rest, isHex);
+    const auto magnitude = isHex ? parseHexBits(digits) : parseDecimalMagnitude(digits, negative);
+    if (!magnitude) return std::nullopt;
+    // Unsigned negation wraps, so "-$80000000" and "-2147483648" both give INT32_MIN.
+    return static_cast<std::int32_t>(negative ? 0U - *magnitude : *magnitude);
+}
+
+std::int32_t parseWholeNumber(std::string_view text) {
+    if (const auto value = tryParseWholeNumber(text)) return *value;
+    throw InvalidWholeNumber(text);
+}
+
+std::string formatWholeNumber(std::int32_t value) {
+    char buffer[std::numeric_limits<std::int32_t>::digits10 + 3];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// A setting that should hold a whole number but does not; the message quotes the text as typed.
+class InvalidWholeNumber : public std::runtime_error {
+public:
+    explicit InvalidWholeNumber(std::string_view text);
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Leading blanks (0x20 only), an optional sign, then decimal digits or hexadecimal digits after
+// "$", "x", "X", "0x" or "0X", and nothing after them. Decimal values must fit 32 bits signed;
+// hexadecimal values are read as 32-bit two's complement, at most eight significant digits.
+std::optional<std::int32_t> tryParseWholeNumber(std::string_view text);
+std::int32_t parseWholeNumber(std::string_view text);  // throws InvalidWholeNumber
+
+std::string formatWholeNumber(std::int32_t value);
+
+}  // namespace pelmora
