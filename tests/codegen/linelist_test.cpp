@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codegen/linelist.h"
+
+namespace pelmora {
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+    std::string normalized;
+};
+
+class LineList : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineList, SplitsAtEveryKindOfLineBreak) {
+    const LineCase& c = GetParam();
+    const auto lines = splitLines(c.text);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines);
+}
+
+TEST_P(LineList, NormalizesToCrLfAfterEveryLine) {
+    const LineCase& c = GetParam();
+    EXPECT_EQ(normalizeLines(c.text), c.normalized);
+    EXPECT_EQ(normalizeLines(c.normalized), c.normalized) << "normalising twice changes nothing";
+}
+
+const LineCase kLineCases[] = {
+    {"empty_has_no_lines", "", {}, ""},
+    {"one_line_gains_crlf", "a", {"a"}, "a\r\n"},
+    {"crlf_kept", "a\r\nb\r\n", {"a", "b"}, "a\r\nb\r\n"},
+    {"lone_lf", "a\nb", {"a", "b"}, "a\r\nb\r\n"},
+    {"lone_cr", "a\rb", {"a", "b"}, "a\r\nb\r\n"},
+    {"lf_cr_is_two_breaks", "a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+    {"final_break_gives_no_empty_line", "a\n", {"a"}, "a\r\n"},
+    {"break_alone_is_one_empty_line", "\r\n", {""}, "\r\n"},
+    {"empty_lines_in_between_kept", "a\r\n\r\n\nb", {"a", "", "", "b"}, "a\r\n\r\n\r\nb\r\n"},
+    {"trailing_lone_cr", "a\r", {"a"}, "a\r\n"},
+    {"other_controls_untouched", std::string("\t\0\x0b", 3), {std::string("\t\0\x0b", 3)},
+     std::string("\t\0\x0b\r\n", 5)},
+    {"utf8_untouched", "热搜：\n", {"热搜："}, "热搜：\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LineList, testing::ValuesIn(kLineCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codegen/derived.h"
+#include "codegen/hotwords.h"
+#include "codegen/linelist.h"
+#include "codegen/searchbox.h"
+#include "codegen/wholenumber.h"
+
+namespace pelmora {
+namespace {
+
+const std::string kHotWordsLines =
+    "<div style=\"font-size:12px;margin-top:5px;color:#000\">热搜："
+    "<a style=\"text-decoration:none;color:#000\" href=\"http://pelmora.taobao.com/search.htm?keyword=Quellox\" target=\"_blank\">Quellox</a>&nbsp;\r\n"
+    "<a style=\"text-decoration:none;color:#000\" href=\"http://pelmora.taobao.com/search.htm?keyword=Brindova\" target=\"_blank\">Brindova</a>&nbsp;\r\n"
+    "<a style=\"text-decoration:none;color:#000\" href=\"http://pelmora.taobao.com/search.htm?keyword=Zorvik\" target=\"_blank\">Zorvik</a>&nbsp;\r\n"
+    "</div>\r\n";
+
+const std::string kDefaultBoxCode =
+    "<form style=\"height:35px;\" action=\"http://pelmora.taobao.com/search.htm?search=y&v=1\" method=\"post\" target=\"_blank\">"
+    "\t<input class=\"keyword\" name=\"keyword\"  type=\"text\" style=\"border:#f30 0px solid; width:200px;line-height:35px;"
+    "background:url(none) #fff no-repeat; padding-left:0px; color:#ccc\" value=\"Zorvik\" />"
+    "<input class=\"submit\" style=\"border:0px solid #f30; color:#fff;width:75px;line-height:35px; background:url(none) #f30; "
+    "font-weight:700\" type=\"submit\" name=\"submit\"  value=\"Search\"/></form>" +
+    kHotWordsLines;
+
+const std::string kDefaultCustomCode =
+    "<img \r\n"
+    "src=\"https://img.alicdn.com/imgextra/i1/2206503128341/O1CN01\r\n"
+    "pelmoraBanner_!!2206503128341.jpg\" alt=\" 01.jpg\" />";
+
+const std::string kDefaultBannerOpening =
+    "<div style=\"width:950px;height:150px;overflow:hidden\">" + kDefaultCustomCode +
+    "<div style=\"width:275px; height:35px;position:relative;top:-155px;right:0px;float:right\">";
+
+const std::string kDefaultPreviewFile =
+    "<style>body { background-image: url(" + std::string(kPreviewBackdropAddress) +
+    ");padding-left:7px;padding-top:2px;}</style>" + kDefaultBannerOpening +
+    "<form action=\"http://pelmora.taobao.com/search.htm?search=y&v=1\" method=\"post\" target=\"_blank\">"
+    "\t<input class=\"keyword\" name=\"keyword\"  type=\"text\" style=\"border:#f30 0px solid; width:200px; height:35px;"
+    "background:url(none) #fff no-repeat; padding-left:0px; color:#ccc\" value=\"Zorvik\" />"
+    "<input class=\"submit\" style=\"border:0px solid #f30; color:#fff;width:75px;height:35px; background:url(none) #f30; "
+    "font-weight:700\" type=\"submit\" name=\"submit\"  value=\"Search\"/></form>"
+    "<div style=\"font-size:12px;margin-top:-10px;\">" + kHotWordsLines + "</div>\r\n"
+    "</div></div>\r\n";
+
+// The texts the preview action builds, in its order.
+struct Generated {
+    Settings settings;
+    DerivedNumbers numbers;
+    std::string boxCode;
+    std::string wrapped;
+};
+
+Generated generate(Settings s) {
+    const DerivedNumbers numbers = computeDerivedNumbers(s);
+    s.edtdizhi = rewriteShopAddress(s.edtdizhi);
+    const std::string block = hotWordsBlock(s);
+    return {s, numbers, searchBoxCode(s, numbers, block), wrappedHotWordsBlock(block)};
+}
+
+std::string previewFile(const Generated& g) { return normalizeLines(previewPage(g.settings, g.numbers, g.wrapped)); }
+
+TEST(SearchBoxCode, DefaultsGiveTheExactCode) {
+    EXPECT_EQ(generate(defaultSettings()).boxCode, kDefaultBoxCode);
+}
+
+TEST(PreviewPage, DefaultsGiveTheExactFile) {
+    const Generated g = generate(defaultSettings());
+    EXPECT_EQ(previewFile(g), kDefaultPreviewFile);
+}
+
+TEST(CombinedCode, DefaultsWrapTheBoxCodeInTheBanner) {
+    const Generated g = generate(defaultSettings());
+    EXPECT_EQ(combinedCode(g.settings, g.numbers, g.boxCode), kDefaultBannerOpening + kDefaultBoxCode + "</div></div>");
+}
+
+TEST(CombinedCode, BeforeAnyPreviewTheBannerHasAnEmptyPositioningBlock) {
+    const Settings s = defaultSettings();
+    EXPECT_EQ(combinedCode(s, computeDerivedNumbers(s), ""), kDefaultBannerOpening + "</div></div>");
+}
+
+struct Variation {
+    const char* name;
+    void (*change)(Settings&);
+    const char* boxCodeHas;   // or nullptr
+    const char* previewHas;   // or nullptr
+    const char* combinedHas;  // or nullptr
+};
+
+const Variation kVariations[] = {
+    {"image_width_shrinks_box_input", [](Settings& s) { s.edtwenbentukuan = "30"; },
+     "width:170px;line-height:35px;background:url(none) #fff no-repeat; padding-left:30px;",
+     "width:200px; height:35px;background:url(none) #fff no-repeat; padding-left:30px;", nullptr},
+    {"border_shrinks_preview_input", [](Settings& s) { s.cbbxiankuan = "2"; },
+     "style=\"border:#f30 2px solid; width:200px;line-height:35px;",
+     "style=\"border:#f30 2px solid; width:196px; height:35px;", "<div style=\"width:283px; height:35px;"},
+    {"negative_box_input_width", [](Settings& s) { s.edtwenbentukuan = "210"; }, "width:-10px;line-height:",
+     nullptr, nullptr},
+    {"top_margin_beyond_banner_gives_double_minus", [](Settings& s) { s.edtdingbianju = "200"; }, nullptr,
+     "position:relative;top:--45px;right:0px;float:right", "position:relative;top:--45px;right:0px;float:right"},
+    {"border_width_blank_shown_in_both_borders", [](Settings& s) { s.cbbxiankuan = " 1"; },
+     "style=\"border:#f30  1px solid; width:200px;", nullptr, nullptr},
+    {"border_width_blank_in_button_border", [](Settings& s) { s.cbbxiankuan = " 1"; },
+     "style=\"border: 1px solid #f30; color:#fff;width:75px;", nullptr, nullptr},
+    {"empty_colour_scheme_leaves_nothing", [](Settings& s) { s.edtsexi = ""; },
+     "style=\"border: 0px solid; width:200px;", "background:url(none) ; font-weight:700", nullptr},
+    {"height_with_blank_verbatim_in_preview_input", [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
+     "width:200px; height: 35px;background", nullptr},
+    {"height_with_blank_reformatted_in_preview_button", [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
+     "; color:#fff;width:75px;height:35px; background:url(none)", nullptr},
+    {"height_with_blank_in_positioning_block", [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
+     "<div style=\"width:275px; height: 35px;position:relative;", "<div style=\"width:275px; height: 35px;position:relative;"},
+    {"whole_numbers_shown_as_typed", [](Settings& s) { s.edtanniukuan = "$4B"; }, ";width:$4Bpx;line-height:35px;",
+     nullptr, nullptr},
+    {"https_address_rewritten", [](Settings& s) { s.edtdizhi = "https://a.taobao.com/"; },
+     "action=\"http://a.taobao.com//search.htm?search=y&v=1\"", "href=\"http://a.taobao.com//search.htm?keyword=Zorvik\"",
+     nullptr},
+};
+
+class Variations : public testing::TestWithParam<Variation> {};
+
+TEST_P(Variations, ShowInTheGeneratedTexts) {
+    const Variation& v = GetParam();
+    Settings s = defaultSettings();
+    v.change(s);
+    const Generated g = generate(s);
+    const std::string preview = previewFile(g);
+    const std::string combined = combinedCode(g.settings, g.numbers, g.boxCode);
+    for (const auto& [text, expected] : {std::pair{&g.boxCode, v.boxCodeHas}, std::pair{&preview, v.previewHas},
+                                         std::pair{&combined, v.combinedHas}}) {
+        if (expected) {
+            EXPECT_NE(text->find(expected), std::string::npos) << *text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Variations, testing::ValuesIn(kVariations),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SearchBoxCode, ChangingOnlyTheHotWordsChangesOnlyTheTextAfterTheForm) {
+    Settings s = defaultSettings();
+    s.edtreci = "连衣裙";
+    const std::string changed = generate(s).boxCode;
+    const std::size_t formEnd = kDefaultBoxCode.find("</form>") + 7;
+    EXPECT_EQ(changed.substr(0, formEnd), kDefaultBoxCode.substr(0, formEnd));
+    EXPECT_NE(changed.substr(formEnd), kDefaultBoxCode.substr(formEnd));
+}
+
+TEST(PreviewPage, InvalidHeightFailsNamingTheHeightWhileTheOtherTextsAreBuilt) {
+    Settings s = defaultSettings();
+    s.edtgaodu = "35px";
+    const Generated g = generate(s);
+    EXPECT_NE(g.boxCode.find("line-height:35pxpx;"), std::string::npos);
+    EXPECT_NE(combinedCode(g.settings, g.numbers, g.boxCode).find("height:35pxpx;position"), std::string::npos);
+    try {
+        previewPage(g.settings, g.numbers, g.wrapped);
+        ADD_FAILURE() << "height accepted";
+    } catch (const InvalidWholeNumber& error) {
+        EXPECT_STREQ(error.what(), "'35px' is not a valid integer value");
+    }
+}
+
+TEST(PreviewPage, SameSettingsGiveIdenticalFiles) {
+    EXPECT_EQ(previewFile(generate(defaultSettings())), previewFile(generate(defaultSettings())));
+}
+
+TEST(PreviewPage, CustomCodeLineBreaksBecomeCrLf) {
+    Settings s = defaultSettings();
+    s.mmozidingyi = "<p>a\nb\rc</p>";
+    const std::string file = previewFile(generate(s));
+    EXPECT_NE(file.find("overflow:hidden\"><p>a\r\nb\r\nc</p><div style="), std::string::npos) << file;
+}
+
+TEST(CombinedCode, KeepsTheCustomCodeLineBreaksAsTheyAre) {
+    Settings s = defaultSettings();
+    s.mmozidingyi = "<p>a\nb</p>";
+    const Generated g = generate(s);
+    EXPECT_NE(combinedCode(g.settings, g.numbers, "X").find("<p>a\nb</p><div"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "codegen/linelist.h"
+#include "codegen/settings.h"
+
+namespace pelmora {
+namespace {
+
+TEST(Settings, FieldsAreTheWindowControlsWithTheirDefaults) {
+    const Settings defaults = defaultSettings();
+    const std::pair<const char*, const char*> expected[] = {
+        {"edtdizhi", "http://pelmora.taobao.com"},
+        {"edtgaodu", "35"}, {"edtguanjianzi", "Zorvik"}, {"edtguanjianzise", "#ccc"},
+        {"edtsexi", "#f30"}, {"edtreci", "Quellox|Brindova|Zorvik"}, {"edtrecise", "#000"},
+        {"edtwenbenkuan", "200"}, {"edtwenbense", "#fff"}, {"cbbxiankuan", "0"},
+        {"edtwenbenbeijing", "none"}, {"edtwenbentukuan", "0"}, {"edtanniukuan", "75"},
+        {"edtanniuwenzi", "Search"}, {"edtwenzise", "#fff"}, {"edtanniubeijing", "none"},
+        {"mmozidingyi", nullptr}, {"edtzidingyikuan", "950"}, {"edtzidingyigao", "150"},
+        {"edtyoubianju", "0"}, {"edtdingbianju", "0"},
+    };
+    ASSERT_EQ(settingFields().size(), std::size(expected));
+    std::set<const std::string*> members;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const SettingField& field = settingFields()[i];
+        EXPECT_EQ(field.name, expected[i].first);
+        if (expected[i].second) {
+            EXPECT_EQ(defaults.*field.text, expected[i].second) << field.name;
+        }
+        EXPECT_EQ(findSettingField(field.name), &field);
+        members.insert(&(defaults.*field.text));
+    }
+    EXPECT_EQ(members.size(), std::size(expected)) << "each name has its own member";
+    EXPECT_EQ(findSettingField("edtDizhi"), nullptr);
+    EXPECT_EQ(findSettingField(""), nullptr);
+}
+
+TEST(Settings, DefaultCustomCodeIsOneImageOverThreeLines) {
+    const std::string code = defaultSettings().mmozidingyi;
+    const auto lines = splitLines(code);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "<img ");
+    EXPECT_TRUE(lines[1].starts_with("src=\"https://"));
+    EXPECT_TRUE(lines[2].ends_with("alt=\" 01.jpg\" />"));
+    EXPECT_EQ(code.find('\n'), code.find('\r') + 1) << "lines joined by CR LF";
+    EXPECT_FALSE(code.ends_with("\n"));
+}
+
+TEST(Settings, DefaultShopAddressIsAPlainHttpShopHome) {
+    const std::string address = defaultSettings().edtdizhi;
+    EXPECT_TRUE(address.starts_with("http://"));
+    EXPECT_TRUE(address.ends_with(".taobao.com"));
+    EXPECT_EQ(address.find('/', 7), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pelmora
