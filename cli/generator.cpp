@@ -1,0 +1,336 @@
+#include "cli/generator.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "codegen/concat.h"
+#include "codegen/derived.h"
+#include "codegen/hotwords.h"
+#include "codegen/linelist.h"
+#include "codegen/searchbox.h"
+#include "codegen/settings.h"
+#include "codegen/wholenumber.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: pelmora-gen [--settings FILE] [--set NAME=VALUE]... [--print WHAT] [--box-code FILE]\n";
+constexpr std::string_view kStandardInputPath = "-";
+
+// Bad usage: reported with the usage line, exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Quotes a text for a one-line message; control characters show as \xHH.
+std::string inQuotes(std::string_view text) {
+    constexpr std::string_view hexDigits = "0123456789ABCDEF";
+    std::string result = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            result.append("\\x").append(1, hexDigits[byte >> 4]).append(1, hexDigits[byte & 0xF]);
+        } else {
+            result.push_back(c);
+        }
+    }
+    result.push_back('\'');
+    return result;
+}
+
+bool containsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+Settings withShopAddressRewritten(Settings settings) {
+    settings.edtdizhi = rewriteShopAddress(settings.edtdizhi);
+    return settings;
+}
+
+// The texts as the preview action builds them: the derived numbers first (an invalid whole
+// number throws), then the shop address rewrite, which every text sees.
+class PreviewAction {
+public:
+    PreviewAction(const Settings& typed, const std::optional<std::string>& boxCode)
+        : numbers_(computeDerivedNumbers(typed)),
+          settings_(withShopAddressRewritten(typed)),
+          givenBoxCode_(boxCode) {}
+
+    std::string hotWords() const { return hotWordsBlock(settings_); }
+    std::string wrappedHotWords() const { return wrappedHotWordsBlock(hotWords()); }
+    std::string box() const { return searchBoxCode(settings_, numbers_, hotWords()); }
+    std::string preview() const {
+        return normalizeLines(previewPage(settings_, numbers_, wrappedHotWords()));
+    }
+    std::string combined() const {
+        return combinedCode(settings_, numbers_, givenBoxCode_ ? *givenBoxCode_ : box());
+    }
+    std::string numberLines() const {
+        const std::array<std::pair<std::string_view, std::int32_t>, 5> named{{
+            {"outerWidth", numbers_.outerWidth},
+            {"topShift", numbers_.topShift},
+            {"rightShift", numbers_.rightShift},
+            {"boxInputWidth", numbers_.boxInputWidth},
+            {"previewInputWidth", numbers_.previewInputWidth},
+        }};
+        std::string lines;
+        for (const auto& [name, value] : named) lines.append(concat(name, "=", formatWholeNumber(value), "\n"));
+        return lines;
+    }
+
+private:
+    DerivedNumbers numbers_;
+    Settings settings_;
+    const std::optional<std::string>& givenBoxCode_;
+};
+
+void requireUtf8(std::string_view name, const std::string& text) {
+    try {
+        static_cast<void>(nlohmann::json(text).dump());
+    } catch (const nlohmann::json::type_error&) {
+        throw UsageError(concat("setting ", inQuotes(name), " is not valid UTF-8, so it cannot go into JSON"));
+    }
+}
+
+// The effective settings as a JSON object to edit and feed back with --settings.
+std::string settingsTemplate(const Settings& settings) {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    for (const SettingField& field : settingFields()) {
+        const std::string& text = settings.*field.text;
+        requireUtf8(field.name, text);
+        document[std::string(field.name)] = text;
+    }
+    return document.dump(2) + '\n';
+}
+
+struct OutputKind {
+    std::string_view name;
+    bool takesBoxCode;
+    std::string (*build)(const Settings& typed, const std::optional<std::string>& boxCode);
+};
+
+using Given = const std::optional<std::string>&;
+
+constexpr std::array kOutputKinds{
+    OutputKind{"box", false, [](const Settings& s, Given code) { return PreviewAction(s, code).box(); }},
+    OutputKind{"preview", false, [](const Settings& s, Given code) { return PreviewAction(s, code).preview(); }},
+    OutputKind{"combined", true, [](const Settings& s, Given code) { return PreviewAction(s, code).combined(); }},
+    OutputKind{"hotwords", false, [](const Settings& s, Given code) { return PreviewAction(s, code).hotWords(); }},
+    OutputKind{"wrapped-hotwords", false,
+               [](const Settings& s, Given code) { return PreviewAction(s, code).wrappedHotWords(); }},
+    OutputKind{"numbers", false, [](const Settings& s, Given code) { return PreviewAction(s, code).numberLines(); }},
+    OutputKind{"settings", false,
+               [](const Settings& s, Given) { return settingsTemplate(withShopAddressRewritten(s)); }},
+};
+
+std::string outputNameList() {
+    std::string list;
+    for (const OutputKind& kind : kOutputKinds) list.append(list.empty() ? "" : ", ").append(kind.name);
+    return list;
+}
+
+const OutputKind& outputKindNamed(std::string_view name) {
+    const auto* found = std::ranges::find(kOutputKinds, name, &OutputKind::name);
+    if (found == kOutputKinds.end()) {
+        throw UsageError(concat("unknown WHAT ", inQuotes(name), " for --print (one of ", outputNameList(), ")"));
+    }
+    return *found;
+}
+
+std::string helpText() {
+    return concat(kUsage,
+                  "Writes the code of a shop search box, built from the settings, to standard output.\n"
+                  "  --settings FILE   a JSON object of setting texts by name; \"-\" reads standard input\n"
+                  "  --set NAME=VALUE  sets one setting after the file; may be repeated\n"
+                  "  --print WHAT      what to write (box by default), one of:\n"
+                  "                    ",
+                  outputNameList(),
+                  "\n"
+                  "  --box-code FILE   with --print combined: the search box code to put in, byte for byte\n"
+                  "  --help            shows this help\n"
+                  "\"--print settings\" writes the settings with their names, a template to edit.\n");
+}
+
+struct Request {
+    std::optional<std::string_view> settingsPath;
+    std::vector<std::string_view> assignments;
+    const OutputKind* output = &kOutputKinds.front();
+    std::optional<std::string_view> boxCodePath;
+    bool help = false;
+};
+
+class ArgumentReader {
+public:
+    explicit ArgumentReader(std::span<const std::string_view> args) : args_(args) {}
+    bool atEnd() const { return next_ == args_.size(); }
+    std::string_view take() { return args_[next_++]; }
+    std::string_view valueOf(std::string_view option) {
+        if (atEnd()) throw UsageError(concat("option ", option, " needs an argument"));
+        return take();
+    }
+
+private:
+    std::span<const std::string_view> args_;
+    std::size_t next_ = 0;
+};
+
+Request parseRequest(std::span<const std::string_view> args) {
+    Request request;
+    ArgumentReader reader(args);
+    while (!reader.atEnd()) {
+        const std::string_view arg = reader.take();
+        if (arg == "--help") {
+            request.help = true;
+            return request;
+        }
+        if (arg == "--settings") {
+            request.settingsPath = reader.valueOf(arg);
+        } else if (arg == "--set") {
+            request.assignments.push_back(reader.valueOf(arg));
+        } else if (arg == "--print") {
+            request.output = &outputKindNamed(reader.valueOf(arg));
+        } else if (arg == "--box-code") {
+            request.boxCodePath = reader.valueOf(arg);
+        } else {
+            throw UsageError(concat(arg.starts_with('-') ? "unknown option " : "unexpected argument ", inQuotes(arg)));
+        }
+    }
+    if (request.boxCodePath && !request.output->takesBoxCode) {
+        throw UsageError(concat("--box-code does not go with --print ", request.output->name));
+    }
+    return request;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+UsageError unreadable(std::string_view path) {
+    return UsageError(concat("cannot read ", inQuotes(path), ": ", std::strerror(errno)));
+}
+
+std::string readFile(std::string_view path) {
+    if (containsNul(path)) throw UsageError(concat("file name ", inQuotes(path), " contains a NUL character"));
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(std::string(path).c_str(), "rb"));
+    if (!file) throw unreadable(path);
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
+        text.append(chunk.data(), got);
+    }
+    if (std::ferror(file.get())) throw unreadable(path);
+    return text;
+}
+
+std::string readStream(std::istream& in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+struct SettingsText {
+    std::string origin;  // how messages name where the text came from
+    std::string bytes;
+};
+
+SettingsText readSettingsText(std::string_view path, std::istream& in) {
+    if (path == kStandardInputPath) return {"standard input", readStream(in)};
+    return {inQuotes(path), readFile(path)};
+}
+
+void assignSetting(Settings& settings, std::string_view name, std::string_view value,
+                   std::string_view origin) {
+    const SettingField* field = findSettingField(name);
+    if (field == nullptr) throw UsageError(concat("unknown setting ", inQuotes(name), " in ", origin));
+    if (containsNul(value)) {
+        throw UsageError(concat("setting ", inQuotes(name), " in ", origin, " contains a NUL character"));
+    }
+    settings.*field->text = value;
+}
+
+// nlohmann's messages start with an id such as "[json.exception.parse_error.101] ".
+std::string_view withoutExceptionId(std::string_view message) {
+    const std::size_t end = message.find("] ");
+    return end == std::string_view::npos ? message : message.substr(end + 2);
+}
+
+nlohmann::json parseJson(const SettingsText& text) {
+    try {
+        return nlohmann::json::parse(text.bytes);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw UsageError(concat("malformed JSON in ", text.origin, " at byte ", std::to_string(error.byte), ": ",
+                                withoutExceptionId(error.what())));
+    }
+}
+
+void applySettingsText(Settings& settings, const SettingsText& text) {
+    const nlohmann::json document = parseJson(text);
+    if (!document.is_object()) {
+        throw UsageError(concat(text.origin, " holds a JSON ", document.type_name(), ", not an object of settings"));
+    }
+    for (const auto& [name, value] : document.items()) {
+        if (!value.is_string()) {
+            throw UsageError(concat("setting ", inQuotes(name), " in ", text.origin, " is a JSON ", value.type_name(),
+                                    ", not a string"));
+        }
+        assignSetting(settings, name, value.get_ref<const std::string&>(), text.origin);
+    }
+}
+
+void applyAssignment(Settings& settings, std::string_view assignment) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string_view::npos) {
+        throw UsageError(concat("--set ", inQuotes(assignment), " is not of the form NAME=VALUE"));
+    }
+    assignSetting(settings, assignment.substr(0, equals), assignment.substr(equals + 1), "--set");
+}
+
+Settings effectiveSettings(const Request& request, std::istream& in) {
+    Settings settings = defaultSettings();
+    if (request.settingsPath) applySettingsText(settings, readSettingsText(*request.settingsPath, in));
+    for (const std::string_view assignment : request.assignments) applyAssignment(settings, assignment);
+    return settings;
+}
+
+std::string generate(const Request& request, std::istream& in) {
+    const Settings settings = effectiveSettings(request, in);
+    const std::optional<std::string> boxCode =
+        request.boxCodePath ? std::optional(readFile(*request.boxCodePath)) : std::nullopt;
+    return request.output->build(settings, boxCode);
+}
+
+void writeBytes(std::ostream& out, std::string_view bytes) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int runGenerator(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    try {
+        const Request request = parseRequest(args);
+        writeBytes(out, request.help ? helpText() : generate(request, in));
+        return 0;
+    } catch (const UsageError& error) {
+        writeBytes(err, concat("pelmora-gen: ", error.what(), "\n", kUsage));
+        return 2;
+    } catch (const InvalidWholeNumber& error) {
+        writeBytes(err, concat(error.what(), "\n"));
+        return 1;
+    }
+}
+
+}  // namespace pelmora
