@@ -6,11 +6,33 @@ namespace pelmora {
 
 namespace {
 
+// Keeps the next CR and the next LF apart, each found with a memchr-speed search, instead of
+// testing every character against both; "none" is the text's size.
+class LineBreakFinder {
+public:
+    explicit LineBreakFinder(std::string_view text)
+        : text_(text), nextCr_(find('\r', 0)), nextLf_(find('\n', 0)) {}
+
+    std::size_t next(std::size_t from) {
+        if (nextCr_ < from) nextCr_ = find('\r', from);
+        if (nextLf_ < from) nextLf_ = find('\n', from);
+        return std::min(nextCr_, nextLf_);
+    }
+
+private:
+    std::size_t find(char c, std::size_t from) const { return std::min(text_.find(c, from), text_.size()); }
+
+    std::string_view text_;
+    std::size_t nextCr_;
+    std::size_t nextLf_;
+};
+
 template <typename OnLine>
 void forEachLine(std::string_view text, OnLine onLine) {
+    LineBreakFinder breaks(text);
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::size_t end = breaks.next(start);
         onLine(text.substr(start, end - start));
         if (end == text.size()) return;
         const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
