@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace pelmora::fuzz {
+
+// A broken property is a crash for libFuzzer, which then keeps the input as an artifact.
+inline void require(bool holds, const char* property) {
+    if (holds) return;
+    std::fprintf(stderr, "property broken: %s\n", property);
+    std::abort();
+}
+
+// Empty, or lines each ending in CR LF, with no other CR or LF.
+inline bool isWholeCrLfLines(std::string_view text) {
+    if (!text.empty() && !text.ends_with("\r\n")) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool strayCr = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        const bool strayLf = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+        if (strayCr || strayLf) return false;
+    }
+    return true;
+}
+
+// what() is a C string, so a NUL in the quoted text ends the message there.
+inline bool isInvalidNumberMessage(const char* what, std::string_view text) {
+    const std::string message = "'" + std::string(text) + "' is not a valid integer value";
+    return std::string_view(what) == std::string_view(message.c_str());
+}
+
+inline std::string_view asText(const unsigned char* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace pelmora::fuzz
