@@ -16,13 +16,11 @@ inline void require(bool holds, const char* property) {
 
 // Empty, or lines each ending in CR LF, with no other CR or LF.
 inline bool isWholeCrLfLines(std::string_view text) {
-    if (!text.empty() && !text.ends_with("\r\n")) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool strayCr = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
-        const bool strayLf = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
-        if (strayCr || strayLf) return false;
+    for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+         at = text.find_first_of("\r\n", at + 2)) {
+        if (text.substr(at, 2) != "\r\n") return false;
     }
-    return true;
+    return text.empty() || text.ends_with("\r\n");
 }
 
 // what() is a C string, so a NUL in the quoted text ends the message there.

@@ -165,11 +165,12 @@ void checkBlock(std::string_view text, const Items& items) {
                 "the block opens with the label");
         require(block.ends_with("</div>\r\n"), "the block closes its div");
     }
+    std::size_t linked = 0;
     for (const std::string& item : items) {
         if (item.find_first_of("\r\n") != std::string::npos) continue;  // normalising splits it
-        require(block.find("/search.htm?keyword=" + item + "\" target=\"_blank\">" + item + "</a>") !=
-                    std::string::npos,
-                "each item is linked verbatim");
+        linked = block.find("/search.htm?keyword=" + item + "\" target=\"_blank\">" + item + "</a>", linked);
+        require(linked != std::string::npos, "each item is linked verbatim, in order");
+        ++linked;
     }
     const std::string wrapped = pelmora::wrappedHotWordsBlock(block);
     require(pelmora::fuzz::isWholeCrLfLines(wrapped), "the wrapped block is whole CR LF lines");
