@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 cmake -S . -B build -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF
 cmake --build build --parallel "$(nproc)" --target pelmora
+# The browser engine's sandbox cannot start as root; the engine then refuses to run at all.
+[[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
 exec build/app/pelmora "$@"

@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "ui/Unitpelmora.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    Tfrmpelmora frmpelmora;
+    frmpelmora.show();
+    return application.exec();
+}

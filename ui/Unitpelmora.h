@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "ui/previewfile.h"
+
+namespace Ui {
+class Tfrmpelmora;
+}
+
+class MessageSink;
+class PreviewSchemeHandler;
+class QPlainTextEdit;
+class QWebEngineProfile;
+
+// What the window reaches outside itself through; a null entry takes the program's own.
+struct WindowServices {
+    MessageSink* messages = nullptr;  // message boxes
+};
+
+// The program's one window: the browser above, the settings panel with the actions below.
+class Tfrmpelmora : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Tfrmpelmora(QWidget* parent = nullptr);
+    explicit Tfrmpelmora(const WindowServices& services, QWidget* parent = nullptr);
+    ~Tfrmpelmora() override;
+
+    // The hidden code buffers: the search box code of the last preview and the last combined
+    // code. FormCreate makes them, FormClose frees them; null outside that span.
+    QPlainTextEdit* mmoboxcode() const { return mmoboxcode_; }
+    QPlainTextEdit* mmoallcode() const { return mmoallcode_; }
+
+public slots:
+    void FormCreate();
+    void FormClose();
+    void btntiaoshiClick();
+    void btnpelmoraClick();
+    void btntiquClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUpBrowser();
+    void placeAtScreenCentre();
+    void connectHandlers();
+    QPlainTextEdit* createCodeBuffer(const QString& name);
+    QPlainTextEdit& codeBuffer(QPlainTextEdit* buffer) const;
+    bool reportMissingPreview();
+    void confirm(const QString& text);
+
+    std::unique_ptr<Ui::Tfrmpelmora> ui_;
+    std::unique_ptr<MessageSink> ownMessages_;
+    MessageSink* messages_;
+    QPlainTextEdit* mmoboxcode_ = nullptr;
+    QPlainTextEdit* mmoallcode_ = nullptr;
+    QWebEngineProfile* profile_ = nullptr;
+    PreviewSchemeHandler* previewScheme_ = nullptr;
+    PreviewFile previewFile_{QStringLiteral("files.html")};
+};

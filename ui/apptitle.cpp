@@ -1,0 +1,11 @@
+#include "ui/apptitle.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString applicationTitle(const QString& programFilePath) {
+    const QString name = QFileInfo(programFilePath).fileName().section(u'.', 0, 0);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle() { return applicationTitle(QCoreApplication::applicationFilePath()); }

@@ -1,0 +1,25 @@
+#include "ui/handlerguard.h"
+
+#include <exception>
+
+#include "ui/apptitle.h"
+#include "ui/messagesink.h"
+
+QString errorBoxText(std::string_view message) {
+    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += u'.';
+    return text;
+}
+
+void runHandler(QWidget* owner, MessageSink& messages, const std::function<void()>& body) noexcept {
+    QString failure;
+    try {
+        body();
+        return;
+    } catch (const std::exception& error) {
+        failure = errorBoxText(error.what());
+    } catch (...) {
+        failure = errorBoxText("Unexpected error");
+    }
+    messages.show(owner, applicationTitle(), failure, MessageSink::Icon::Error);
+}

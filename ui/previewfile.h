@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string_view>
+
+// The file a window writes its preview into, in the current directory. The window removes at
+// close only what it wrote itself, so a file of that name owned by someone else survives.
+class PreviewFile {
+public:
+    explicit PreviewFile(QString fileName) : fileName_(std::move(fileName)) {}
+
+    // The file's full path in the current directory.
+    QString currentPath() const;
+
+    // Creates or truncates the file in the current directory and writes the bytes. A failure to
+    // open, write or close throws std::runtime_error "Cannot create file "PATH". REASON".
+    // Returns the path written.
+    QString write(std::string_view bytes);
+
+    // Deletes every file this object opened for writing; failures pass silently.
+    void removeWritten();
+
+private:
+    QString fileName_;
+    QStringList written_;
+};
