@@ -1,5 +1,7 @@
 #include "codegen/hotwords.h"
 
+#include <array>
+
 #include "codegen/concat.h"
 #include "codegen/linelist.h"
 
@@ -66,16 +68,27 @@ private:
     std::size_t pos_ = 0;
 };
 
-void appendLinkLine(std::string& out, const Settings& s, std::string_view item) {
-    for (std::string_view piece : {std::string_view("<a style=\"text-decoration:none;color:"),
-                                   std::string_view(s.edtrecise), std::string_view("\" href=\""),
-                                   std::string_view(s.edtdizhi),
-                                   std::string_view("/search.htm?keyword="), item,
-                                   std::string_view("\" target=\"_blank\">"), item,
-                                   std::string_view("</a>&nbsp;\r\n")}) {
-        out.append(piece);
-    }
+using LinkLinePieces = std::array<std::string_view, 9>;
+
+LinkLinePieces linkLinePieces(const Settings& s, std::string_view item) {
+    return {"<a style=\"text-decoration:none;color:", s.edtrecise, "\" href=\"", s.edtdizhi,
+            "/search.htm?keyword=", item, "\" target=\"_blank\">", item, "</a>&nbsp;\r\n"};
 }
+
+std::size_t linkLinesSize(const Settings& s, const std::vector<std::string>& items) {
+    std::size_t size = 0;
+    for (const std::string& item : items) {
+        for (std::string_view piece : linkLinePieces(s, item)) size += piece.size();
+    }
+    return size;
+}
+
+void appendLinkLine(std::string& out, const Settings& s, std::string_view item) {
+    for (std::string_view piece : linkLinePieces(s, item)) out.append(piece);
+}
+
+// Ends in its own line break, so that normalising the block can keep its buffer.
+constexpr std::string_view kBlockClosing = "</div>\r\n";
 
 }  // namespace
 
@@ -86,16 +99,15 @@ std::string hotWordsBlock(const Settings& s) {
     const std::vector<std::string> items = splitHotWords(s.edtreci);
     std::string block = concat("<div style=\"font-size:12px;margin-top:5px;color:", s.edtrecise,
                                "\">", "热搜：");
-    block.reserve(block.size() + items.size() * (s.edtrecise.size() + s.edtdizhi.size() + 80) +
-                  s.edtreci.size() * 2 + 8);
+    block.reserve(block.size() + linkLinesSize(s, items) + kBlockClosing.size());
     for (const std::string& item : items) appendLinkLine(block, s, item);
-    block.append("</div>");
-    return normalizeLines(block);
+    block.append(kBlockClosing);
+    return normalizeLines(std::move(block));
 }
 
 std::string wrappedHotWordsBlock(std::string_view hotWordsBlock) {
     return normalizeLines(
-        concat("<div style=\"font-size:12px;margin-top:-10px;\">", hotWordsBlock, "</div>"));
+        concat("<div style=\"font-size:12px;margin-top:-10px;\">", hotWordsBlock, kBlockClosing));
 }
 
 }  // namespace pelmora

@@ -40,6 +40,16 @@ void forEachLine(std::string_view text, OnLine onLine) {
     }
 }
 
+bool breaksAreAllCrLf(std::string_view text) {
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+        if (lf == 0 || text[lf - 1] != '\r') return false;
+    }
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -53,6 +63,12 @@ std::string normalizeLines(std::string_view text) {
     result.reserve(text.size() + text.size() / 16 + 2);
     forEachLine(text, [&](std::string_view line) { result.append(line).append("\r\n"); });
     return result;
+}
+
+std::string normalizeLines(std::string&& text) {
+    if (!breaksAreAllCrLf(text)) return normalizeLines(std::string_view(text));
+    if (!text.empty() && !text.ends_with("\r\n")) text.append("\r\n");
+    return std::move(text);
 }
 
 }  // namespace pelmora

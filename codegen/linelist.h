@@ -12,5 +12,7 @@ std::vector<std::string_view> splitLines(std::string_view text);
 
 // The lines of the text, each followed by CR LF.
 std::string normalizeLines(std::string_view text);
+// The same, reusing the text's buffer when its line breaks are already all CR LF.
+std::string normalizeLines(std::string&& text);
 
 }  // namespace pelmora

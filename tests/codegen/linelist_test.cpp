@@ -27,6 +27,7 @@ TEST_P(LineList, NormalizesToCrLfAfterEveryLine) {
     const LineCase& c = GetParam();
     EXPECT_EQ(normalizeLines(c.text), c.normalized);
     EXPECT_EQ(normalizeLines(c.normalized), c.normalized) << "normalising twice changes nothing";
+    EXPECT_EQ(normalizeLines(std::string(c.text)), c.normalized) << "normalising in the text's own buffer";
 }
 
 const LineCase kLineCases[] = {
