@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+
+namespace pelmora::testing {
+namespace {
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the installed-to-be program itself, with `input` on standard input.
+RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args, const std::string& input) {
+    std::string command = shellQuoted(PELMORA_GEN_PATH);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    const std::filesystem::path& folder = dir.path();
+    command += " <" + shellQuoted(dir.write("stdin", input)) + " >" + shellQuoted((folder / "stdout").string()) +
+               " 2>" + shellQuoted((folder / "stderr").string());
+    const int raw = std::system(command.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return {status, readBytes(folder / "stdout"), readBytes(folder / "stderr")};
+}
+
+struct ProgramCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::function<std::string()> expectedOut;
+    std::string errStart;
+};
+
+Settings withHotWords(const std::string& hotWords) {
+    Settings settings = defaultSettings();
+    settings.edtreci = hotWords;
+    return settings;
+}
+
+class Program : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(Program, ExitsWithItsStatusAndWritesExactBytes) {
+    const ProgramCase& row = GetParam();
+    const TempDir dir;
+    const RunResult run = runProgram(dir, row.args, row.input);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.expectedOut());
+    EXPECT_TRUE(run.err.starts_with(row.errStart)) << run.err;
+    if (row.errStart.empty()) {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Binary, Program,
+    ::testing::Values(
+        ProgramCase{"nominal: preview page with CR LF line ends",
+                    {"--print", "preview"},
+                    "",
+                    0,
+                    [] { return previewTextsFor(defaultSettings()).page; },
+                    ""},
+        ProgramCase{"nominal: hot words from standard input",
+                    {"--settings", "-", "--print", "hotwords"},
+                    R"({"edtreci": "甲 乙|丙"})",
+                    0,
+                    [] { return previewTextsFor(withHotWords("甲 乙|丙")).hotWords; },
+                    ""},
+        ProgramCase{"errors: an invalid whole number exits 1",
+                    {"--set", "edtwenbenkuan=wide"},
+                    "",
+                    1,
+                    [] { return std::string(); },
+                    "'wide' is not a valid integer value\n"},
+        ProgramCase{"usage: an unknown option exits 2", {"--bogus"}, "", 2, [] { return std::string(); },
+                    "pelmora-gen: unknown option '--bogus'\nusage: pelmora-gen "}),
+    RowName());
+
+TEST(ProgramBytes, PreviewBytesEndEveryLineWithCrLf) {
+    const TempDir dir;
+    const RunResult run = runProgram(dir, {"--print", "preview"}, "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.out.ends_with("\r\n"));
+    for (std::size_t lf = run.out.find('\n'); lf != std::string::npos; lf = run.out.find('\n', lf + 1)) {
+        EXPECT_TRUE(lf > 0 && run.out[lf - 1] == '\r') << "bare LF at byte " << lf;
+    }
+}
+
+TEST(ProgramBytes, HelpExitsZero) {
+    const TempDir dir;
+    const RunResult run = runProgram(dir, {"--help"}, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("usage: pelmora-gen ")) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace pelmora::testing

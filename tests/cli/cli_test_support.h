@@ -1,0 +1,132 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "cli/generator.h"
+#include "codegen/derived.h"
+#include "codegen/hotwords.h"
+#include "codegen/linelist.h"
+#include "codegen/searchbox.h"
+#include "codegen/settings.h"
+
+namespace pelmora::testing {
+
+// A fresh folder under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pelmora-cli-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    std::string write(const std::string& name, std::string_view bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file.string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline RunResult runInProcess(const std::vector<std::string>& args, const std::string& input = {}) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runGenerator(views, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The texts the window's preview action builds from these settings, in its order.
+struct PreviewTexts {
+    DerivedNumbers numbers;
+    Settings rewritten;
+    std::string hotWords;
+    std::string wrappedHotWords;
+    std::string box;
+    std::string page;
+};
+
+inline PreviewTexts previewTextsFor(const Settings& typed) {
+    const DerivedNumbers numbers = computeDerivedNumbers(typed);
+    Settings rewritten = typed;
+    rewritten.edtdizhi = rewriteShopAddress(typed.edtdizhi);
+    std::string hotWords = hotWordsBlock(rewritten);
+    std::string wrapped = wrappedHotWordsBlock(hotWords);
+    std::string box = searchBoxCode(rewritten, numbers, hotWords);
+    std::string page = normalizeLines(previewPage(rewritten, numbers, wrapped));
+    return {numbers, std::move(rewritten), std::move(hotWords), std::move(wrapped), std::move(box), std::move(page)};
+}
+
+// GoogleTest names allow letters, digits and underscores only.
+inline std::string testNameOf(std::string_view caseName) {
+    std::string name;
+    for (const char c : caseName) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name.push_back(c);
+        } else if (!name.empty() && name.back() != '_') {
+            name.push_back('_');
+        }
+    }
+    if (name.ends_with('_')) name.pop_back();
+    return name;
+}
+
+namespace {
+
+// Shows a table row by its name in test listings and failure reports; the tables live in the
+// unnamed namespace of each test file, where argument-dependent lookup finds this.
+template <typename Row>
+    requires requires(const Row& row) { std::string_view(row.name); }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+}  // namespace
+
+// Names a parameterised test after its row's name, or after the text that is its parameter.
+struct RowName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        if constexpr (std::is_convertible_v<decltype(info.param), std::string_view>) {
+            return testNameOf(info.param);
+        } else {
+            return testNameOf(info.param.name);
+        }
+    }
+};
+
+}  // namespace pelmora::testing
