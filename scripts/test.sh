@@ -6,3 +6,8 @@ scripts/install-deps.sh test
 cmake -S . -B build
 cmake --build build --parallel "$(nproc)"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+# The code generation and pelmora-gen again under AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, with short runs of every fuzz target.
+scripts/build-asan.sh
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
