@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when they are missing.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|test|screenshot
 set -euo pipefail
 
 common=(cmake make g++ pkg-config nlohmann-json3-dev
@@ -11,7 +11,8 @@ testing=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
 case "${1:-}" in
   run) wanted=("${common[@]}") ;;
   test) wanted=("${common[@]}" "${testing[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  screenshot) wanted=("${common[@]}" xvfb xauth) ;;
+  *) echo "usage: $0 run|test|screenshot" >&2; exit 2 ;;
 esac
 
 missing=()
