@@ -12,10 +12,14 @@
 #include "codegen/linelist.h"
 #include "codegen/searchbox.h"
 #include "ui/codebuffer.h"
+#include "ui/colorfields.h"
+#include "ui/colorpicker.h"
 #include "ui/handlerguard.h"
 #include "ui/messagesink.h"
 #include "ui/previewscheme.h"
 #include "ui/settingsform.h"
+#include "ui/urlopener.h"
+#include "ui/weblinks.h"
 #include "ui_Unitpelmora.h"
 
 namespace {
@@ -36,7 +40,11 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::Tfrmpelmora>()),
       ownMessages_(services.messages ? nullptr : std::make_unique<MessageBoxSink>()),
-      messages_(services.messages ? services.messages : ownMessages_.get()) {
+      messages_(services.messages ? services.messages : ownMessages_.get()),
+      ownColors_(services.colors ? nullptr : std::make_unique<ColorDialogPicker>(this)),
+      colors_(services.colors ? services.colors : ownColors_.get()),
+      ownUrls_(services.urls ? nullptr : std::make_unique<DesktopUrlOpener>()),
+      urls_(services.urls ? services.urls : ownUrls_.get()) {
     registerPreviewScheme();
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -46,8 +54,10 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     tahoma.setPixelSize(11);
     setFont(tahoma);
     writeSettings(*this, pelmora::defaultSettings());
+    paintInitialColors();
     setUpBrowser();
     connectHandlers();
+    watchColorFields();
     placeAtScreenCentre();
     FormCreate();
 }
@@ -75,6 +85,40 @@ void Tfrmpelmora::connectHandlers() {
     connect(ui_->btntiaoshi, &QPushButton::clicked, this, &Tfrmpelmora::btntiaoshiClick);
     connect(ui_->btnpelmora, &QPushButton::clicked, this, &Tfrmpelmora::btnpelmoraClick);
     connect(ui_->btntiqu, &QPushButton::clicked, this, &Tfrmpelmora::btntiquClick);
+    connect(ui_->N1, &QAction::triggered, this, &Tfrmpelmora::N1Click);
+    connect(ui_->N2, &QAction::triggered, this, &Tfrmpelmora::N2Click);
+    connect(ui_->N3, &QAction::triggered, this, &Tfrmpelmora::N3Click);
+}
+
+void Tfrmpelmora::paintInitialColors() {
+    paintColorField(*ui_->edtguanjianzise, palette().color(QPalette::Button));
+    paintColorField(*ui_->edtsexi, QColor(255, 0, 0));
+    paintColorField(*ui_->edtrecise, QColor(0, 0, 0));
+    paintColorField(*ui_->edtwenbense, ui_->edtwenbense->palette().color(QPalette::Base));
+    paintColorField(*ui_->edtwenzise, ui_->edtwenzise->palette().color(QPalette::Base));
+}
+
+// A line edit has no double-click signal; one filter serves all five colour fields.
+void Tfrmpelmora::watchColorFields() {
+    for (QLineEdit* field : {ui_->edtguanjianzise, ui_->edtsexi, ui_->edtrecise, ui_->edtwenbense, ui_->edtwenzise})
+        field->installEventFilter(this);
+}
+
+bool Tfrmpelmora::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonDblClick) return QMainWindow::eventFilter(watched, event);
+    const std::pair<QObject*, void (Tfrmpelmora::*)()> handlers[] = {
+        {ui_->edtguanjianzise, &Tfrmpelmora::edtguanjianziseDblClick},
+        {ui_->edtsexi, &Tfrmpelmora::edtsexiDblClick},
+        {ui_->edtrecise, &Tfrmpelmora::edtreciseDblClick},
+        {ui_->edtwenbense, &Tfrmpelmora::edtwenbenseDblClick},
+        {ui_->edtwenzise, &Tfrmpelmora::edtwenziseDblClick},
+    };
+    for (const auto& [field, handler] : handlers) {
+        if (field != watched) continue;
+        (this->*handler)();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tfrmpelmora::closeEvent(QCloseEvent* event) {
@@ -96,6 +140,7 @@ QPlainTextEdit& Tfrmpelmora::codeBuffer(QPlainTextEdit* buffer) const {
 
 void Tfrmpelmora::FormCreate() {
     runHandler(this, *messages_, [this] {
+        ui_->wb1->load(QUrl(QString::fromLatin1(weblinks::kStartPage)));
         mmoboxcode_ = createCodeBuffer(QStringLiteral("mmoboxcode"));
         mmoallcode_ = createCodeBuffer(QStringLiteral("mmoallcode"));
     });
@@ -162,3 +207,32 @@ bool Tfrmpelmora::reportMissingPreview() {
 void Tfrmpelmora::confirm(const QString& text) {
     messages_->show(this, kNoticeCaption, text, MessageSink::Icon::None);
 }
+
+void Tfrmpelmora::N3Click() {
+    runHandler(this, *messages_, [this] { ui_->wb1->load(QUrl(QString::fromLatin1(weblinks::kAnnouncementPage))); });
+}
+
+void Tfrmpelmora::N1Click() { openDownloadPage(); }
+void Tfrmpelmora::N2Click() { openDownloadPage(); }
+
+// New versions and the video tutorials share one download page.
+void Tfrmpelmora::openDownloadPage() {
+    runHandler(this, *messages_, [this] { urls_->open(this, QUrl(QString::fromLatin1(weblinks::kDownloadPage))); });
+}
+
+// A cancelled dialog leaves the field as it was.
+void Tfrmpelmora::pickColorFor(QLineEdit& field) {
+    runHandler(this, *messages_, [this, &field] {
+        const std::optional<QColor> picked = colors_->pick(this, lastPickedColor_);
+        if (!picked) return;
+        lastPickedColor_ = *picked;
+        field.setText(ColorToHex(*picked));
+        paintColorField(field, *picked);
+    });
+}
+
+void Tfrmpelmora::edtguanjianziseDblClick() { pickColorFor(*ui_->edtguanjianzise); }
+void Tfrmpelmora::edtsexiDblClick() { pickColorFor(*ui_->edtsexi); }
+void Tfrmpelmora::edtreciseDblClick() { pickColorFor(*ui_->edtrecise); }
+void Tfrmpelmora::edtwenbenseDblClick() { pickColorFor(*ui_->edtwenbense); }
+void Tfrmpelmora::edtwenziseDblClick() { pickColorFor(*ui_->edtwenzise); }

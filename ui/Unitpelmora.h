@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 #include <memory>
 
@@ -9,7 +10,10 @@ namespace Ui {
 class Tfrmpelmora;
 }
 
+class ColorPicker;
 class MessageSink;
+class QLineEdit;
+class UrlOpener;
 class PreviewSchemeHandler;
 class QPlainTextEdit;
 class QWebEngineProfile;
@@ -17,6 +21,8 @@ class QWebEngineProfile;
 // What the window reaches outside itself through; a null entry takes the program's own.
 struct WindowServices {
     MessageSink* messages = nullptr;  // message boxes
+    ColorPicker* colors = nullptr;    // the colour dialog dlgColor1
+    UrlOpener* urls = nullptr;        // the system's web browser
 };
 
 // The program's one window: the browser above, the settings panel with the actions below.
@@ -39,14 +45,27 @@ public slots:
     void btntiaoshiClick();
     void btnpelmoraClick();
     void btntiquClick();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void edtguanjianziseDblClick();
+    void edtsexiDblClick();
+    void edtreciseDblClick();
+    void edtwenbenseDblClick();
+    void edtwenziseDblClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpBrowser();
     void placeAtScreenCentre();
     void connectHandlers();
+    void paintInitialColors();
+    void watchColorFields();
+    void pickColorFor(QLineEdit& field);
+    void openDownloadPage();
     QPlainTextEdit* createCodeBuffer(const QString& name);
     QPlainTextEdit& codeBuffer(QPlainTextEdit* buffer) const;
     bool reportMissingPreview();
@@ -55,6 +74,11 @@ private:
     std::unique_ptr<Ui::Tfrmpelmora> ui_;
     std::unique_ptr<MessageSink> ownMessages_;
     MessageSink* messages_;
+    std::unique_ptr<ColorPicker> ownColors_;
+    ColorPicker* colors_;
+    std::unique_ptr<UrlOpener> ownUrls_;
+    UrlOpener* urls_;
+    QColor lastPickedColor_{Qt::black};
     QPlainTextEdit* mmoboxcode_ = nullptr;
     QPlainTextEdit* mmoallcode_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "codegen/derived.h"
@@ -26,9 +28,11 @@
 #include "codegen/searchbox.h"
 #include "codegen/settings.h"
 #include "ui/Unitpelmora.h"
+#include "ui/colorfields.h"
 #include "ui/previewscheme.h"
 #include "ui/settingsform.h"
-#include "ui/testing/recordingmessagesink.h"
+#include "ui/testing/fakes.h"
+#include "ui/weblinks.h"
 
 namespace {
 
@@ -98,6 +102,8 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString previousDirectory_;
     RecordingMessageSink sink_;
+    ScriptedColorPicker colors_;
+    RecordingUrlOpener urls_;
     std::unique_ptr<Tfrmpelmora> window_;
 
     template <typename Widget>
@@ -113,11 +119,26 @@ private:
         control<QLineEdit>(name)->setText(text);
     }
 
-    // Clicks the preview button and waits for the browser to finish the page.
+    // The address the browser was last sent to; the shown address changes only later.
+    QUrl requestedUrl() const { return browser()->page()->requestedUrl(); }
+
+    // Clicks the preview button and waits for the browser to show the page (a page still loading
+    // before, such as the unreachable start page, ends first with a failure).
     bool previewAndWait() {
         QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);
         window_->btntiaoshiClick();
-        return loaded.wait(kLoadTimeoutMs) && loaded.first().first().toBool();
+        if (requestedUrl() != previewUrl(previewPath())) return false;
+        const auto succeeded = [&] {
+            return std::any_of(loaded.cbegin(), loaded.cend(), [](const QList<QVariant>& args) { return args.first().toBool(); });
+        };
+        return QTest::qWaitFor(succeeded, kLoadTimeoutMs) && browser()->url() == previewUrl(previewPath());
+    }
+
+    QLineEdit* doubleClick(const QString& name) {
+        auto* field = window_->findChild<QLineEdit*>(name);
+        if (field == nullptr) qFatal("no field %s", qPrintable(name));
+        QTest::mouseDClick(field, Qt::LeftButton);
+        return field;
     }
 
     QVariant evaluate(const QString& script) const {
@@ -150,7 +171,10 @@ private slots:
         previousDirectory_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_->path()));
         sink_.shown.clear();
-        window_ = std::make_unique<Tfrmpelmora>(WindowServices{.messages = &sink_});
+        colors_ = ScriptedColorPicker();
+        urls_ = RecordingUrlOpener();
+        window_ = std::make_unique<Tfrmpelmora>(
+            WindowServices{.messages = &sink_, .colors = &colors_, .urls = &urls_});
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
 
@@ -355,13 +379,11 @@ private slots:
         const QUrl firstUrl = browser()->url();
         setField("edtgaodu", "4O");
         setField("edtanniuwenzi", "Go");
-        QSignalSpy started(browser(), &QWebEngineView::loadStarted);
         window_->btntiaoshiClick();
         expectOneMessage(Icon::Error, kErrorCaption, "'4O' is not a valid integer value.");
         QCOMPARE(plainText(*window_->mmoboxcode()), expectedBoxCode(readSettings(*window_)));
         QCOMPARE(fileBytes(previewPath()), firstPage);
-        QCOMPARE(browser()->url(), firstUrl);
-        QCOMPARE(started.count(), 0);
+        QCOMPARE(requestedUrl(), firstUrl);
         window_->btnpelmoraClick();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(expectedBoxCode(readSettings(*window_))));
         expectOneMessage(Icon::None, kNoticeCaption, "搜索框生成并提取成功！");
@@ -380,14 +402,12 @@ private slots:
         QFETCH(QString, text);
         setField("edtdizhi", "https://shop.taobao.com");
         setField(field.toLatin1().constData(), text);
-        QSignalSpy started(browser(), &QWebEngineView::loadStarted);
         window_->btntiaoshiClick();
         expectOneMessage(Icon::Error, kErrorCaption, QString("'%1' is not a valid integer value.").arg(text));
         QCOMPARE(control<QLineEdit>("edtdizhi")->text(), QStringLiteral("https://shop.taobao.com"));
         QVERIFY(window_->mmoboxcode()->document()->isEmpty());
         QVERIFY(!QFile::exists(previewPath()));
-        QVERIFY(browser()->url().isEmpty());
-        QCOMPARE(started.count(), 0);
+        QCOMPARE(requestedUrl(), QUrl(weblinks::kStartPage));
     }
 
     void previewFileFailureIsShownAndNotNavigated_data() {
@@ -402,14 +422,12 @@ private slots:
         if (obstacle == "directory") QVERIFY(QDir().mkdir(previewPath()));
         else QVERIFY(QFile::link(obstacle, previewPath()));
         setField("edtdizhi", "https://shop.taobao.com");
-        QSignalSpy started(browser(), &QWebEngineView::loadStarted);
         window_->btntiaoshiClick();
         expectOneMessage(Icon::Error, kErrorCaption,
                          QString("Cannot create file \"%1\". %2.").arg(previewPath(), reason));
         QCOMPARE(control<QLineEdit>("edtdizhi")->text(), QStringLiteral("http://shop.taobao.com"));
         QCOMPARE(plainText(*window_->mmoboxcode()), expectedBoxCode(readSettings(*window_)));
-        QVERIFY(browser()->url().isEmpty());
-        QCOMPARE(started.count(), 0);
+        QCOMPARE(requestedUrl(), QUrl(weblinks::kStartPage));
     }
 
     void exportSearchBoxCopiesThePreviewCode() {
@@ -461,6 +479,155 @@ private slots:
         expectOneMessage(Icon::Information, kNoticeCaption, kNoPreviewText);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(window_->mmoallcode()->document()->isEmpty());
+    }
+
+    void colorFieldsStartReadable_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("nominal: colour scheme on red") << "edtsexi" << QColor(255, 0, 0);
+        QTest::newRow("nominal: hot-word colour on black") << "edtrecise" << QColor(0, 0, 0);
+        QTest::newRow("nominal: keyword colour on the scroll-bar colour") << "edtguanjianzise" << QColor();
+        QTest::newRow("nominal: text box colour on the edit background") << "edtwenbense" << QColor();
+        QTest::newRow("nominal: button text colour on the edit background") << "edtwenzise" << QColor();
+    }
+    void colorFieldsStartReadable() {
+        QFETCH(QString, field);
+        QFETCH(QColor, background);
+        const QPalette palette = control<QLineEdit>(field.toLatin1().constData())->palette();
+        if (background.isValid()) QCOMPARE(palette.color(QPalette::Base), background);
+        QCOMPARE(palette.color(QPalette::Text), contrastingTextColor(palette.color(QPalette::Base)));
+        QVERIFY(palette.color(QPalette::Text) != palette.color(QPalette::Base));
+        QCOMPARE(control<QLineEdit>(field.toLatin1().constData())->font().pixelSize(), 11);
+    }
+
+    void doubleClickPicksColor_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QColor>("picked");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("textColor");
+        QTest::newRow("nominal: keyword colour, pure red") << "edtguanjianzise" << QColor(255, 0, 0) << "#FF0000" << QColor(Qt::white);
+        QTest::newRow("nominal: colour scheme, orange") << "edtsexi" << QColor(255, 51, 0) << "#FF3300" << QColor(Qt::white);
+        QTest::newRow("nominal: hot-word colour, black") << "edtrecise" << QColor(0, 0, 0) << "#000000" << QColor(Qt::white);
+        QTest::newRow("nominal: text box colour, pale yellow") << "edtwenbense" << QColor(255, 255, 204) << "#FFFFCC" << QColor(Qt::black);
+        QTest::newRow("nominal: button text colour, red-green-blue order") << "edtwenzise" << QColor(1, 2, 171) << "#0102AB" << QColor(Qt::white);
+    }
+    void doubleClickPicksColor() {
+        QFETCH(QString, field);
+        QFETCH(QColor, picked);
+        QFETCH(QString, text);
+        QFETCH(QColor, textColor);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        colors_.answers.push_back(picked);
+        QLineEdit* edit = doubleClick(field);
+        QCOMPARE(colors_.openedOn.size(), 1u);
+        QCOMPARE(colors_.openedOn[0], QColor(Qt::black));
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->palette().color(QPalette::Base), picked);
+        QCOMPARE(edit->palette().color(QPalette::Text), textColor);
+        QTest::keyClicks(edit, "9");
+        QCOMPARE(edit->text(), text + "9");
+        QCOMPARE(edit->palette().color(QPalette::Base), picked);
+        QVERIFY(sink_.shown.empty());
+    }
+
+    void cancelledPickChangesNothing() {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        colors_.answers = {QColor(0, 128, 0), std::nullopt};
+        doubleClick("edtsexi");
+        QLineEdit* field = control<QLineEdit>("edtrecise");
+        const QPalette before = field->palette();
+        doubleClick("edtrecise");
+        QCOMPARE(field->text(), QStringLiteral("#000"));
+        QCOMPARE(field->palette().color(QPalette::Base), before.color(QPalette::Base));
+        QCOMPARE(field->palette().color(QPalette::Text), before.color(QPalette::Text));
+        colors_.answers = {std::nullopt};
+        doubleClick("edtwenzise");
+        QCOMPARE(colors_.openedOn.size(), 3u);
+        QCOMPARE(colors_.openedOn[2], QColor(0, 128, 0));
+    }
+
+    void dialogOpensOnTheLastPickedColor() {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        colors_.answers = {QColor(255, 51, 0), QColor(10, 20, 30)};
+        doubleClick("edtsexi");
+        doubleClick("edtwenbense");
+        doubleClick("edtguanjianzise");
+        const std::vector<QColor> expected = {QColor(Qt::black), QColor(255, 51, 0), QColor(10, 20, 30)};
+        QCOMPARE(colors_.openedOn, expected);
+    }
+
+    void generatedCodeUsesTheFieldText() {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        colors_.answers = {QColor(255, 51, 0)};
+        doubleClick("edtsexi");
+        setField("edtwenzise", "#abc");
+        QVERIFY(previewAndWait());
+        const QString boxCode = QString::fromStdString(plainText(*window_->mmoboxcode()));
+        QVERIFY(boxCode.contains("border:#FF3300 0px solid"));
+        QVERIFY(boxCode.contains("color:#abc"));
+    }
+
+    void menuBarHoldsThreeLinks_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("accessKey");
+        QTest::newRow("nominal: announcement first") << 0 << "N3" << " 首页公告(&H) " << QKeySequence(Qt::ALT | Qt::Key_H);
+        QTest::newRow("nominal: download second") << 1 << "N1" << " 新版下载(&N) " << QKeySequence(Qt::ALT | Qt::Key_N);
+        QTest::newRow("nominal: tutorials third") << 2 << "N2" << " 视频教程(&V) " << QKeySequence(Qt::ALT | Qt::Key_V);
+    }
+    void menuBarHoldsThreeLinks() {
+        QFETCH(int, position);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, accessKey);
+        auto* bar = window_->findChild<QMenuBar*>("mm1");
+        QVERIFY(bar != nullptr);
+        QCOMPARE(window_->menuBar(), bar);
+        QCOMPARE(bar->actions().size(), 3);
+        QAction* item = bar->actions().at(position);
+        QCOMPARE(item->objectName(), name);
+        QCOMPARE(item->text(), caption);
+        QVERIFY(item->menu() == nullptr);
+        QCOMPARE(QKeySequence::mnemonic(item->text()), accessKey);
+    }
+
+    void downloadItemsOpenTheSystemBrowser_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("nominal: new version") << "N1";
+        QTest::newRow("nominal: video tutorials") << "N2";
+    }
+    void downloadItemsOpenTheSystemBrowser() {
+        QFETCH(QString, item);
+        control<QAction>(item.toLatin1().constData())->trigger();
+        QCOMPARE(urls_.opened.size(), 1u);
+        QCOMPARE(urls_.opened[0].address, QUrl(weblinks::kDownloadPage));
+        QCOMPARE(urls_.opened[0].owner.data(), static_cast<QWidget*>(window_.get()));
+        QCOMPARE(urls_.opened[0].address.scheme(), QStringLiteral("http"));
+        QCOMPARE(requestedUrl(), QUrl(weblinks::kStartPage));
+        QVERIFY(sink_.shown.empty());
+    }
+
+    void browserStartsOnStartPageAndPreviewReplacesAnnouncement() {
+        QCOMPARE(requestedUrl(), QUrl(weblinks::kStartPage));
+        QCOMPARE(QUrl(weblinks::kStartPage).port(), -1);
+        QCOMPARE(QUrl(weblinks::kAnnouncementPage).host(), QUrl(weblinks::kStartPage).host());
+        QCOMPARE(QUrl(weblinks::kAnnouncementPage).port(), 1000);
+        QVERIFY(QUrl(weblinks::kStartPage).host().endsWith(".example.com"));
+        QVERIFY(previewAndWait());
+        QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);
+        control<QAction>("N3")->trigger();
+        QCOMPARE(requestedUrl(), QUrl(weblinks::kAnnouncementPage));
+        QVERIFY(loaded.wait(kLoadTimeoutMs));
+        QVERIFY(!pageText().contains(QStringLiteral("热搜：")));
+        QVERIFY(previewAndWait());
+        QVERIFY(pageText().contains(QStringLiteral("热搜：Quellox")));
+        QVERIFY(urls_.opened.empty());
+        QVERIFY(sink_.shown.empty());
     }
 
     void closingRemovesOnlyThePreviewThisWindowWrote_data() {

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
+#include <deque>
+#include <optional>
 #include <vector>
 
+#include "ui/colorpicker.h"
 #include "ui/messagesink.h"
+#include "ui/urlopener.h"
+
+// Stand-ins for what the window reaches outside itself, for tests that drive the window:
+// pass them in WindowServices.
 
 // Keeps every message instead of showing it, so tests read it without a modal box.
 class RecordingMessageSink final : public MessageSink {
@@ -22,4 +31,32 @@ public:
     }
 
     std::vector<Message> shown;
+};
+
+// Answers each pick with the next scripted answer (a colour, or nothing for a cancel) and keeps
+// the colour each pick opened on. Without a scripted answer a pick is cancelled.
+class ScriptedColorPicker final : public ColorPicker {
+public:
+    std::optional<QColor> pick(QWidget* /*owner*/, const QColor& initial) override {
+        openedOn.push_back(initial);
+        if (answers.empty()) return std::nullopt;
+        const std::optional<QColor> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<QColor>> answers;
+    std::vector<QColor> openedOn;
+};
+
+// Keeps the addresses instead of starting a browser.
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    void open(QWidget* owner, const QUrl& address) override { opened.push_back({owner, address}); }
+
+    struct Opened {
+        QPointer<QWidget> owner;
+        QUrl address;
+    };
+    std::vector<Opened> opened;
 };

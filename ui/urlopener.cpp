@@ -1,0 +1,7 @@
+#include "ui/urlopener.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+// Whether the system found a browser is its own business; nothing is reported.
+void DesktopUrlOpener::open(QWidget* /*owner*/, const QUrl& address) { QDesktopServices::openUrl(address); }
