@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -86,7 +88,9 @@ public:
             {"previewInputWidth", numbers_.previewInputWidth},
         }};
         std::string lines;
-        for (const auto& [name, value] : named) lines.append(concat(name, "=", formatWholeNumber(value), "\n"));
+        for (const auto& [name, value] : named) {
+            lines.append(concat(name, "=", formatWholeNumber(value), "\n"));
+        }
         return lines;
     }
 
@@ -100,7 +104,8 @@ void requireUtf8(std::string_view name, const std::string& text) {
     try {
         static_cast<void>(nlohmann::json(text).dump());
     } catch (const nlohmann::json::type_error&) {
-        throw UsageError(concat("setting ", inQuotes(name), " is not valid UTF-8, so it cannot go into JSON"));
+        throw UsageError(
+            concat("setting ", inQuotes(name), " is not valid UTF-8, so it cannot go into JSON"));
     }
 }
 
@@ -115,24 +120,29 @@ std::string settingsTemplate(const Settings& settings) {
     return document.dump(2) + '\n';
 }
 
+std::string settingsOutput(const Settings& typed, const std::optional<std::string>&) {
+    return settingsTemplate(withShopAddressRewritten(typed));
+}
+
+template <std::string (PreviewAction::*text)() const>
+std::string previewActionOutput(const Settings& typed, const std::optional<std::string>& boxCode) {
+    return (PreviewAction(typed, boxCode).*text)();
+}
+
 struct OutputKind {
     std::string_view name;
-    bool takesBoxCode;
     std::string (*build)(const Settings& typed, const std::optional<std::string>& boxCode);
+    bool takesBoxCode = false;
 };
 
-using Given = const std::optional<std::string>&;
-
 constexpr std::array kOutputKinds{
-    OutputKind{"box", false, [](const Settings& s, Given code) { return PreviewAction(s, code).box(); }},
-    OutputKind{"preview", false, [](const Settings& s, Given code) { return PreviewAction(s, code).preview(); }},
-    OutputKind{"combined", true, [](const Settings& s, Given code) { return PreviewAction(s, code).combined(); }},
-    OutputKind{"hotwords", false, [](const Settings& s, Given code) { return PreviewAction(s, code).hotWords(); }},
-    OutputKind{"wrapped-hotwords", false,
-               [](const Settings& s, Given code) { return PreviewAction(s, code).wrappedHotWords(); }},
-    OutputKind{"numbers", false, [](const Settings& s, Given code) { return PreviewAction(s, code).numberLines(); }},
-    OutputKind{"settings", false,
-               [](const Settings& s, Given) { return settingsTemplate(withShopAddressRewritten(s)); }},
+    OutputKind{"box", &previewActionOutput<&PreviewAction::box>},
+    OutputKind{"preview", &previewActionOutput<&PreviewAction::preview>},
+    OutputKind{"combined", &previewActionOutput<&PreviewAction::combined>, true},
+    OutputKind{"hotwords", &previewActionOutput<&PreviewAction::hotWords>},
+    OutputKind{"wrapped-hotwords", &previewActionOutput<&PreviewAction::wrappedHotWords>},
+    OutputKind{"numbers", &previewActionOutput<&PreviewAction::numberLines>},
+    OutputKind{"settings", &settingsOutput},
 };
 
 std::string outputNameList() {
@@ -144,7 +154,8 @@ std::string outputNameList() {
 const OutputKind& outputKindNamed(std::string_view name) {
     const auto* found = std::ranges::find(kOutputKinds, name, &OutputKind::name);
     if (found == kOutputKinds.end()) {
-        throw UsageError(concat("unknown WHAT ", inQuotes(name), " for --print (one of ", outputNameList(), ")"));
+        throw UsageError(
+            concat("unknown WHAT ", inQuotes(name), " for --print (one of ", outputNameList(), ")"));
     }
     return *found;
 }
@@ -204,7 +215,8 @@ Request parseRequest(std::span<const std::string_view> args) {
         } else if (arg == "--box-code") {
             request.boxCodePath = reader.valueOf(arg);
         } else {
-            throw UsageError(concat(arg.starts_with('-') ? "unknown option " : "unexpected argument ", inQuotes(arg)));
+            const std::string_view kind = arg.starts_with('-') ? "unknown option " : "unexpected argument ";
+            throw UsageError(concat(kind, inQuotes(arg)));
         }
     }
     if (request.boxCodePath && !request.output->takesBoxCode) {
@@ -222,7 +234,9 @@ UsageError unreadable(std::string_view path) {
 }
 
 std::string readFile(std::string_view path) {
-    if (containsNul(path)) throw UsageError(concat("file name ", inQuotes(path), " contains a NUL character"));
+    if (containsNul(path)) {
+        throw UsageError(concat("file name ", inQuotes(path), " contains a NUL character"));
+    }
     errno = 0;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(std::string(path).c_str(), "rb"));
     if (!file) throw unreadable(path);
@@ -279,7 +293,8 @@ nlohmann::json parseJson(const SettingsText& text) {
 void applySettingsText(Settings& settings, const SettingsText& text) {
     const nlohmann::json document = parseJson(text);
     if (!document.is_object()) {
-        throw UsageError(concat(text.origin, " holds a JSON ", document.type_name(), ", not an object of settings"));
+        throw UsageError(
+            concat(text.origin, " holds a JSON ", document.type_name(), ", not an object of settings"));
     }
     for (const auto& [name, value] : document.items()) {
         if (!value.is_string()) {
