@@ -1,0 +1,80 @@
+#include "generatedpages.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "codegen/concat.h"
+#include "codegen/hotwords.h"
+#include "codegen/linelist.h"
+#include "codegen/searchbox.h"
+
+namespace pelmora::e2e {
+
+namespace {
+
+void writeFile(const QString& path, std::string_view bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A shop page with the combined code pasted into its body.
+std::string hostPage(std::string_view pastedCode, bool withDoctype) {
+    return concat(withDoctype ? "<!DOCTYPE html>\n" : "",
+                  "<html><head><meta charset=\"utf-8\"><title>Shop</title></head><body>\n",
+                  pastedCode, "\n</body></html>\n");
+}
+
+}  // namespace
+
+const char* pageKindName(PageKind kind) {
+    switch (kind) {
+        case PageKind::Preview: return "preview";
+        case PageKind::PastedWithoutDoctype: return "pasted without doctype";
+        case PageKind::PastedWithDoctype: return "pasted with doctype";
+    }
+    return "?";
+}
+
+GeneratedTexts generate(Settings s) {
+    const DerivedNumbers numbers = computeDerivedNumbers(s);
+    s.edtdizhi = rewriteShopAddress(s.edtdizhi);
+    const std::string block = hotWordsBlock(s);
+    const std::string wrapped = wrappedHotWordsBlock(block);
+    std::string boxCode = searchBoxCode(s, numbers, block);
+    std::string previewFile = normalizeLines(previewPage(s, numbers, wrapped));
+    return GeneratedTexts{std::move(s), numbers, std::move(boxCode), std::move(previewFile)};
+}
+
+std::string hotWordsField(const QStringList& words) {
+    QStringList written;
+    for (const QString& word : words)
+        written << (word.contains(QLatin1Char(' ')) ? QLatin1Char('"') + word + QLatin1Char('"') : word);
+    return written.join(QLatin1Char('|')).toStdString();
+}
+
+std::string localBannerCode(const QDir& dir, int height) {
+    const std::string width = std::to_string(kBannerImageWidth);
+    const std::string tall = std::to_string(height);
+    writeFile(dir.filePath(QString::fromLatin1(kBannerImageFile)),
+              concat("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", width, "\" height=\"", tall,
+                     "\"><rect width=\"100%\" height=\"100%\" fill=\"#2a6\"/></svg>\n"));
+    return concat("<img \r\nsrc=\"", kBannerImageFile, "\" width=\"", width, "\" height=\"", tall,
+                  "\"\r\nalt=\" 01.jpg\" />");
+}
+
+QUrl writePage(const QDir& dir, PageKind kind, const GeneratedTexts& texts) {
+    // A fresh name for every page, so that no load can be served what an earlier one left.
+    static int pagesWritten = 0;
+    const QString path = dir.filePath(QStringLiteral("page-%1.html").arg(++pagesWritten));
+    if (kind == PageKind::Preview) {
+        writeFile(path, texts.previewFile);
+    } else {
+        const std::string pasted = combinedCode(texts.settings, texts.numbers, texts.boxCode);
+        writeFile(path, hostPage(pasted, kind == PageKind::PastedWithDoctype));
+    }
+    return QUrl::fromLocalFile(path);
+}
+
+}  // namespace pelmora::e2e

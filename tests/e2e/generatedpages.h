@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <string>
+#include <string_view>
+
+#include "codegen/derived.h"
+#include "codegen/settings.h"
+
+class QDir;
+
+namespace pelmora::e2e {
+
+// Where the generated code ends up: the window's preview file, or the combined code pasted
+// into a shop page that either lacks a DOCTYPE (quirks mode) or starts with <!DOCTYPE html>.
+enum class PageKind { Preview, PastedWithoutDoctype, PastedWithDoctype };
+
+const char* pageKindName(PageKind kind);
+
+// Everything the preview action builds, in its order, from one set of settings.
+struct GeneratedTexts {
+    Settings settings;  // with the shop address rewritten, as every text after it uses it
+    DerivedNumbers numbers;
+    std::string boxCode;
+    std::string previewFile;  // the normalised preview page, byte for byte as the window writes it
+};
+
+GeneratedTexts generate(Settings settings);
+
+// The hot-words field for these words: "|" between them, a word holding a blank quoted.
+std::string hotWordsField(const QStringList& words);
+
+// The banner image stands in for the custom code's remote image, which cannot load offline.
+// It is wider than every banner in the tests so that the banner has to clip it.
+inline constexpr int kBannerImageWidth = 1200;
+inline constexpr char kBannerImageFile[] = "banner.svg";
+
+// Custom code showing the local banner image, as tall as the banner; writes the image into dir.
+std::string localBannerCode(const QDir& dir, int height);
+
+// The page of this kind, written into dir; returns its file address.
+QUrl writePage(const QDir& dir, PageKind kind, const GeneratedTexts& texts);
+
+}  // namespace pelmora::e2e

@@ -1,0 +1,87 @@
+#include "shopserver.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace pelmora::e2e {
+
+namespace {
+
+constexpr QByteArrayView kHeaderEnd = "\r\n\r\n";
+
+qsizetype contentLength(QByteArrayView headers) {
+    for (QByteArrayView line : QByteArray(headers.toByteArray()).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.first(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0)
+            return line.sliced(colon + 1).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+QByteArray response(QByteArrayView status, QByteArrayView page) {
+    return "HTTP/1.1 " + status.toByteArray() +
+           "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+           QByteArray::number(page.size()) + "\r\n\r\n" + page.toByteArray();
+}
+
+SearchRequest parsedRequest(const QByteArray& request, qsizetype headerEnd) {
+    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
+    const QByteArray target = requestLine.value(1);
+    const qsizetype question = target.indexOf('?');
+    SearchRequest parsed;
+    parsed.method = requestLine.value(0);
+    parsed.path = question < 0 ? target : target.left(question);
+    parsed.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);
+    parsed.query = QUrlQuery(QString::fromLatin1(parsed.rawQuery));
+    parsed.body = request.mid(headerEnd + kHeaderEnd.size());
+    return parsed;
+}
+
+}  // namespace
+
+QString formField(const QByteArray& body, const QString& name) {
+    // A form body writes a blank as "+"; a real "+" arrives as %2B, so the swap is safe.
+    QByteArray spaced = body;
+    spaced.replace('+', "%20");
+    return QUrlQuery(QString::fromLatin1(spaced)).queryItemValue(name, QUrl::FullyDecoded);
+}
+
+bool ShopServer::start() {
+    connect(&listener_, &QTcpServer::newConnection, this, &ShopServer::accept);
+    return listener_.listen(QHostAddress::LocalHost, 0);
+}
+
+QString ShopServer::address() const { return QStringLiteral("http://127.0.0.1:%1").arg(listener_.serverPort()); }
+
+void ShopServer::accept() {
+    while (QTcpSocket* socket = listener_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            pending_.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void ShopServer::readFrom(QTcpSocket* socket) {
+    QByteArray& request = pending_[socket];
+    request += socket->readAll();
+    const qsizetype headerEnd = request.indexOf(kHeaderEnd);
+    if (headerEnd < 0) return;
+    const qsizetype bodySize = request.size() - headerEnd - kHeaderEnd.size();
+    if (bodySize < contentLength(QByteArrayView(request).first(headerEnd))) return;
+    answer(socket, std::exchange(request, {}), headerEnd);
+}
+
+void ShopServer::answer(QTcpSocket* socket, const QByteArray& request, qsizetype headerEnd) {
+    SearchRequest parsed = parsedRequest(request, headerEnd);
+    const bool search = parsed.path == "/search.htm";
+    socket->write(search ? response("200 OK", "<html><body>results</body></html>")
+                         : response("404 Not Found", ""));
+    socket->disconnectFromHost();
+    if (!search) return;
+    searches_.append(std::move(parsed));
+    emit searchReceived();
+}
+
+}  // namespace pelmora::e2e
