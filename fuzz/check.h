@@ -16,9 +16,11 @@ inline void require(bool holds, const char* property) {
 
 // Empty, or lines each ending in CR LF, with no other CR or LF.
 inline bool isWholeCrLfLines(std::string_view text) {
-    for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
-         at = text.find_first_of("\r\n", at + 2)) {
-        if (text.substr(at, 2) != "\r\n") return false;
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') return false;
+    }
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+        if (lf == 0 || text[lf - 1] != '\r') return false;
     }
     return text.empty() || text.ends_with("\r\n");
 }

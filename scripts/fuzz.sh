@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_targets=(wholenumber linelist hotwords generation cli)
+# Input sizes well above what the fields hold; longer inputs would only slow the runs down.
+declare -A max_len=([wholenumber]=256 [linelist]=1024 [hotwords]=256 [generation]=4096 [cli]=4096)
 usage() { echo "usage: $0 [SECONDS] [TARGET...]   (TARGET: ${all_targets[*]})" >&2; exit 2; }
 
 seconds=300
@@ -33,8 +35,9 @@ failed=()
 for target in "${targets[@]}"; do
   mkdir -p "$out/corpus-$target"
   echo "fuzz_$target: ${seconds}s, log in $out/$target.log"
-  if ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix="$out/artifacts/$target-" "$out/corpus-$target" "fuzz/corpus/$target" \
+  if ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" -max_total_time="$seconds" \
+       -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$out/artifacts/$target-" \
+       "$out/corpus-$target" "fuzz/corpus/$target" \
        >"$out/$target.log" 2>&1; then
     grep -E '^stat::number_of_executed_units' "$out/$target.log"
   else
