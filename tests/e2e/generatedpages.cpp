@@ -54,6 +54,13 @@ std::string hotWordsField(const QStringList& words) {
     return written.join(QLatin1Char('|')).toStdString();
 }
 
+Settings settingsWith(const std::vector<FieldText>& fields, const QStringList& hotWords) {
+    Settings s = defaultSettings();
+    for (const FieldText& change : fields) s.*(findSettingField(change.field)->text) = change.text;
+    s.edtreci = hotWordsField(hotWords);
+    return s;
+}
+
 std::string localBannerCode(const QDir& dir, int height) {
     const std::string width = std::to_string(kBannerImageWidth);
     const std::string tall = std::to_string(height);

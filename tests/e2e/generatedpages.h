@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codegen/derived.h"
 #include "codegen/settings.h"
@@ -32,6 +33,14 @@ GeneratedTexts generate(Settings settings);
 
 // The hot-words field for these words: "|" between them, a word holding a blank quoted.
 std::string hotWordsField(const QStringList& words);
+
+struct FieldText {
+    std::string_view field;  // the setting's control name
+    std::string text;
+};
+
+// The default settings with these fields changed and the hot-words field holding these words.
+Settings settingsWith(const std::vector<FieldText>& fields, const QStringList& hotWords);
 
 // The banner image stands in for the custom code's remote image, which cannot load offline.
 // It is wider than every banner in the tests so that the banner has to clip it.

@@ -43,11 +43,6 @@ namespace {
 constexpr PageKind kPageKinds[] = {PageKind::Preview, PageKind::PastedWithoutDoctype,
                                    PageKind::PastedWithDoctype};
 
-struct FieldText {
-    std::string_view field;
-    std::string text;
-};
-
 struct LayoutVariation {
     const char* name;
     std::vector<FieldText> fields;
@@ -66,13 +61,6 @@ const LayoutVariation kLayoutVariations[] = {
     {"empty hot-words field", {}, {}},
     {"hot words in Chinese and with a blank", {}, {"连衣裙", "summer dress", "Quellox"}},
 };
-
-Settings settingsWith(const std::vector<FieldText>& fields, const QStringList& hotWords) {
-    Settings s = defaultSettings();
-    for (const FieldText& change : fields) s.*(findSettingField(change.field)->text) = change.text;
-    s.edtreci = hotWordsField(hotWords);
-    return s;
-}
 
 double px(const std::string& wholeNumber) { return parseWholeNumber(wholeNumber); }
 

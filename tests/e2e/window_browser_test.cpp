@@ -1,0 +1,147 @@
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <memory>
+
+#include "codegen/wholenumber.h"
+#include "ui/Unitpelmora.h"
+#include "ui/settingsform.h"
+#include "ui/testing/fakes.h"
+
+#include "browser.h"
+#include "expectedlayout.h"
+#include "generatedpages.h"
+#include "pagemeasure.h"
+
+using namespace pelmora;
+using namespace pelmora::e2e;
+
+Q_DECLARE_METATYPE(pelmora::Settings)
+
+namespace {
+
+const QString kBodyText = QStringLiteral("document.body.innerText");
+
+bool anyLoadSucceeded(const QSignalSpy& loads) {
+    return std::any_of(loads.cbegin(), loads.cend(), [](const QList<QVariant>& load) { return load.first().toBool(); });
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The window's own browser after "调试效果": the page it shows is the preview the browser tests
+// of the generated code lay out, with the same text and the same keyword input.
+class WindowPreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void previewInWindow_data();
+    void previewInWindow();
+
+private:
+    bool previewAndWait();
+    QWebEnginePage& windowPage() const { return *window_->findChild<QWebEngineView*>("wb1")->page(); }
+
+    QTemporaryDir dir_;
+    QString previousDirectory_;
+    RecordingMessageSink messages_;
+    ScriptedColorPicker colors_;
+    RecordingUrlOpener urls_;
+    std::unique_ptr<Tfrmpelmora> window_;
+    std::unique_ptr<QWebEnginePage> ownPage_;
+};
+
+void WindowPreviewTest::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(dir_.isValid());
+    previousDirectory_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    // The window comes first: it registers its preview scheme before any other browser object.
+    window_ = std::make_unique<Tfrmpelmora>(WindowServices{.messages = &messages_, .colors = &colors_, .urls = &urls_});
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    ownPage_ = std::make_unique<QWebEnginePage>();
+}
+
+void WindowPreviewTest::cleanupTestCase() {
+    ownPage_.reset();
+    window_.reset();
+    QDir::setCurrent(previousDirectory_);
+}
+
+void WindowPreviewTest::previewInWindow_data() {
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("hotWords");
+    const QStringList defaults{"Quellox", "Brindova", "Zorvik"};
+    const QStringList chineseAndBlank{"连衣裙", "summer dress"};
+    QTest::newRow("nominal: defaults") << settingsWith({}, defaults) << defaults;
+    QTest::newRow("nominal: border 2, text box 200, image 30")
+        << settingsWith({{"cbbxiankuan", "2"}, {"edtwenbenkuan", "200"}, {"edtwenbentukuan", "30"}}, defaults)
+        << defaults;
+    QTest::newRow("nominal: hot words in Chinese and with a blank")
+        << settingsWith({}, chineseAndBlank) << chineseAndBlank;
+    QTest::newRow("edge: empty hot-words field") << settingsWith({}, {}) << QStringList();
+}
+
+// Clicks "调试效果" and waits for the browser to show the page; a page still loading before,
+// such as the unreachable start page, may end first, with a failure.
+bool WindowPreviewTest::previewAndWait() {
+    QSignalSpy loads(&windowPage(), &QWebEnginePage::loadFinished);
+    window_->btntiaoshiClick();
+    const auto showsPreview = [&] {
+        return anyLoadSucceeded(loads) && windowPage().url().path() == QDir::current().absoluteFilePath("files.html");
+    };
+    while (!showsPreview())
+        if (!loads.wait(kBrowserTimeoutMs)) return false;
+    return true;
+}
+
+void WindowPreviewTest::previewInWindow() {
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, hotWords);
+    settings.mmozidingyi = localBannerCode(QDir::current(), parseWholeNumber(settings.edtzidingyigao));
+    writeSettings(*window_, settings);
+    QVERIFY(previewAndWait());
+    QVERIFY(messages_.shown.empty());
+
+    // The window shows the file it wrote into the current directory (previewAndWait checks the
+    // address), byte for byte the preview page that the layout tests load.
+    const GeneratedTexts texts = generate(settings);
+    QCOMPARE(fileBytes(QDir::current().absoluteFilePath("files.html")), QByteArray::fromStdString(texts.previewFile));
+
+    // The same text as that page shown from its own file: the hot-words line, label first.
+    QVERIFY(loadAndWait(*ownPage_, writePage(QDir::current(), PageKind::Preview, texts)));
+    const QString shownText = evaluate(windowPage(), kBodyText).toString();
+    QCOMPARE(shownText, evaluate(*ownPage_, kBodyText).toString());
+    if (hotWords.isEmpty()) QCOMPARE(shownText, QString());
+    qsizetype at = hotWords.isEmpty() ? 0 : shownText.indexOf(QStringLiteral("热搜："));
+    QVERIFY2(at == 0, qPrintable(shownText));
+    for (const QString& word : hotWords) {
+        at = shownText.indexOf(word, at);
+        QVERIFY2(at >= 0, qPrintable(word + " missing from " + shownText));
+    }
+
+    // The keyword input as the box model gives it in the preview: W - 2L wide, border-box.
+    MeasuredLayout shown;
+    QVERIFY(measureLayout(windowPage(), shown));
+    const ExpectedLayout expected =
+        expectedLayout(texts, PageKind::Preview, FontHeights{shown.imageLineHeight, shown.hotWordsLine.height});
+    QCOMPARE(shown.input.width, expected.input.width);
+    QCOMPARE(shown.input.width, static_cast<double>(texts.numbers.previewInputWidth));
+}
+
+QTEST_MAIN(WindowPreviewTest)
+
+#include "window_browser_test.moc"
