@@ -117,7 +117,7 @@ void BM_PreviewPage_CustomCode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
     state.counters["time_per_byte"] = secondsPer(state.range(0));
 }
-BENCHMARK(BM_PreviewPage_CustomCode)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity();
+BENCHMARK(BM_PreviewPage_CustomCode)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity(benchmark::oN);
 
 // Distinct words of varied length, joined by "|".
 std::string hotWordsText(std::int64_t count) {
@@ -140,7 +140,7 @@ void BM_HotWordsBlock_Words(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.counters["time_per_word"] = secondsPer(state.range(0));
 }
-BENCHMARK(BM_HotWordsBlock_Words)->RangeMultiplier(10)->Range(10, 100'000)->Complexity();
+BENCHMARK(BM_HotWordsBlock_Words)->RangeMultiplier(10)->Range(10, 100'000)->Complexity(benchmark::oN);
 
 }  // namespace
 

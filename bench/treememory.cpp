@@ -55,35 +55,40 @@ std::vector<pid_t> treeOf(pid_t root) {
     return tree;
 }
 
-// 0 for a process that has gone meanwhile.
-std::int64_t pssKiB(pid_t pid) {
-    constexpr std::string_view key = "Pss:";
+struct Pss {
+    std::int64_t totalKiB = 0;
+    std::int64_t anonymousKiB = 0;
+};
+
+std::int64_t valueAfter(std::string_view line, std::string_view key) {
+    const std::size_t start = std::min(line.find_first_not_of(' ', key.size()), line.size());
+    std::int64_t value = 0;
+    std::from_chars(line.data() + start, line.data() + line.size(), value);
+    return value;
+}
+
+// Zero for a process that has gone meanwhile.
+Pss pssOf(pid_t pid) {
+    constexpr std::string_view totalKey = "Pss:";
+    constexpr std::string_view anonymousKey = "Pss_Anon:";
+    Pss pss;
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     for (std::string line; std::getline(rollup, line);) {
-        if (!line.starts_with(key)) continue;
-        const std::size_t start = line.find_first_not_of(' ', key.size());
-        std::int64_t value = 0;
-        std::from_chars(line.data() + std::min(start, line.size()), line.data() + line.size(), value);
-        return value;
+        if (line.starts_with(totalKey)) pss.totalKiB = valueAfter(line, totalKey);
+        if (line.starts_with(anonymousKey)) pss.anonymousKiB = valueAfter(line, anonymousKey);
     }
-    return 0;
+    return pss;
 }
 
 }  // namespace
 
 void PeakTreeMemory::sample(pid_t root) {
-    std::int64_t total = 0;
+    Pss tree;
     for (pid_t pid : treeOf(root)) {
-        const std::int64_t pss = pssKiB(pid);
-        total += pss;
-        std::int64_t& peak = processPeaksKiB_[pid];
-        peak = std::max(peak, pss);
+        const Pss process = pssOf(pid);
+        tree.totalKiB += process.totalKiB;
+        tree.anonymousKiB += process.anonymousKiB;
     }
-    peakTotalKiB_ = std::max(peakTotalKiB_, total);
-}
-
-std::int64_t PeakTreeMemory::sumOfProcessPeaksKiB() const {
-    std::int64_t sum = 0;
-    for (const auto& entry : processPeaksKiB_) sum += entry.second;
-    return sum;
+    peakPssKiB_ = std::max(peakPssKiB_, tree.totalKiB);
+    peakAnonymousPssKiB_ = std::max(peakAnonymousPssKiB_, tree.anonymousKiB);
 }

@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <map>
 
 // Peak proportional set size (PSS) of a process together with all of its descendants, from
 // /proc/PID/smaps_rollup, over the samples taken. PSS shares each page among the processes
@@ -14,11 +13,13 @@ public:
     void sample(pid_t root);
 
     // The largest total of one sample.
-    std::int64_t peakTotalKiB() const { return peakTotalKiB_; }
-    // Each process's own peak, summed: an upper bound for processes that peaked at different times.
-    std::int64_t sumOfProcessPeaksKiB() const;
+    std::int64_t peakPssKiB() const { return peakPssKiB_; }
+    // The same for anonymous memory alone (heaps, script engines, pixel buffers): file pages
+    // also count for other programs mapping the same libraries, so their share in the total
+    // moves with what else runs on the machine, while this part does not.
+    std::int64_t peakAnonymousPssKiB() const { return peakAnonymousPssKiB_; }
 
 private:
-    std::int64_t peakTotalKiB_ = 0;
-    std::map<pid_t, std::int64_t> processPeaksKiB_;
+    std::int64_t peakPssKiB_ = 0;
+    std::int64_t peakAnonymousPssKiB_ = 0;
 };

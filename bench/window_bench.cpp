@@ -55,6 +55,7 @@ struct Figures {
     std::vector<double> firstPreview;
     std::vector<double> laterPreview;
     std::vector<double> peakMemory;
+    std::vector<double> peakAnonymousMemory;
 };
 
 const QString kToolName = QStringLiteral("tool");
@@ -175,41 +176,54 @@ void checkSamePage(const SubjectSetup& setup) {
     }
 }
 
-// One window's previews, first and later, once what it shows at start has loaded.
-void timePreviews(Subject& subject, SubjectKind kind, const SubjectSetup& setup, int laterPreviews, Figures* figures) {
-    spinUntil([&] { return subject.startPageDone(); }, "the start page");
-    const double first = timePreview(subject);
-    if (kind == SubjectKind::Tool) checkSamePage(setup);
-    std::vector<double> later;
-    for (int i = 0; i < laterPreviews; ++i) later.push_back(timePreview(subject));
-    if (figures == nullptr) return;
-    figures->firstPreview.push_back(first);
-    figures->laterPreview.insert(figures->laterPreview.end(), later.begin(), later.end());
-}
+// An open window and where its figures go; nowhere for an untimed one.
+struct OpenWindow {
+    SubjectKind kind;
+    std::unique_ptr<Subject> subject;
+    Figures* figures;
+};
 
-void runWindow(SubjectKind kind, const SubjectSetup& setup, int laterPreviews, Figures* figures) {
-    QElapsedTimer clock;
-    clock.start();
-    const std::unique_ptr<Subject> subject = createAndShow(kind, setup);
-    const double creation = millisecondsSince(clock);
-    timePreviews(*subject, kind, setup, laterPreviews, figures);
-    if (figures != nullptr) figures->creation.push_back(creation);
+using FiguresOf = std::function<Figures*(SubjectKind)>;
+
+// The windows open side by side and take turns, so that a change in the machine's load
+// weighs on both kinds alike: all are created and shown, then each shows its first preview,
+// then each its later previews in turn.
+void runWindows(const std::vector<SubjectKind>& kinds, const SubjectSetup& setup, int laterPreviews, const FiguresOf& figuresOf) {
+    std::vector<OpenWindow> windows;
+    for (const SubjectKind kind : kinds) {
+        QElapsedTimer clock;
+        clock.start();
+        OpenWindow window{kind, createAndShow(kind, setup), figuresOf(kind)};
+        if (window.figures != nullptr) window.figures->creation.push_back(millisecondsSince(clock));
+        windows.push_back(std::move(window));
+    }
+    for (const OpenWindow& window : windows) spinUntil([&] { return window.subject->startPageDone(); }, "the start page");
+    for (const OpenWindow& window : windows) {
+        const double first = timePreview(*window.subject);
+        if (window.kind == SubjectKind::Tool) checkSamePage(setup);
+        if (window.figures != nullptr) window.figures->firstPreview.push_back(first);
+    }
+    for (int i = 0; i < laterPreviews; ++i) {
+        for (const OpenWindow& window : windows) {
+            const double later = timePreview(*window.subject);
+            if (window.figures != nullptr) window.figures->laterPreview.push_back(later);
+        }
+    }
 }
 
 QSize toolBrowserSize() { return createAndShow(SubjectKind::Tool, {})->view().size(); }
 
-// In this process, with the engine already running: interleaved, alternating which kind goes
-// first, after one untimed window of each kind.
+// In this process, with the engine already running, after one untimed pair of windows;
+// which kind goes first alternates.
 void timeWindowsInProcess(const Options& options, const SubjectSetup& setup, Figures& bare, Figures& tool) {
-    for (const SubjectKind kind : {SubjectKind::Tool, SubjectKind::Bare}) runWindow(kind, setup, options.laterPreviews, nullptr);
+    const std::vector<SubjectKind> bareFirst{SubjectKind::Bare, SubjectKind::Tool};
+    const std::vector<SubjectKind> toolFirst{SubjectKind::Tool, SubjectKind::Bare};
+    runWindows(toolFirst, setup, options.laterPreviews, [](SubjectKind) { return nullptr; });
     settle();
+    const FiguresOf figuresOf = [&](SubjectKind kind) { return kind == SubjectKind::Bare ? &bare : &tool; };
     for (int i = 0; i < options.repetitions; ++i) {
-        const bool bareFirst = i % 2 == 0;
-        for (const SubjectKind kind : {bareFirst ? SubjectKind::Bare : SubjectKind::Tool,
-                                       bareFirst ? SubjectKind::Tool : SubjectKind::Bare}) {
-            runWindow(kind, setup, options.laterPreviews, kind == SubjectKind::Bare ? &bare : &tool);
-            settle();
-        }
+        runWindows(i % 2 == 0 ? bareFirst : toolFirst, setup, options.laterPreviews, figuresOf);
+        settle();
     }
 }
 
@@ -247,7 +261,7 @@ double startUpInFreshProcess(SubjectKind kind, const Options& options, QSize bro
     return child.output().toDouble();
 }
 
-double peakTreeMemoryKiB(SubjectKind kind, const Options& options, QSize browserSize) {
+PeakTreeMemory peakTreeMemory(SubjectKind kind, const Options& options, QSize browserSize) {
     ChildRun child(QStringLiteral("memory"), kind, options, browserSize);
     PeakTreeMemory memory;
     const QDeadlineTimer deadline(kTimeoutMs);
@@ -256,7 +270,13 @@ double peakTreeMemoryKiB(SubjectKind kind, const Options& options, QSize browser
         memory.sample(child.pid());
     }
     child.output();
-    return static_cast<double>(memory.peakTotalKiB());
+    return memory;
+}
+
+void addPeakMemory(SubjectKind kind, const Options& options, QSize browserSize, Figures& figures) {
+    const PeakTreeMemory memory = peakTreeMemory(kind, options, browserSize);
+    figures.peakMemory.push_back(static_cast<double>(memory.peakPssKiB()));
+    figures.peakAnonymousMemory.push_back(static_cast<double>(memory.peakAnonymousPssKiB()));
 }
 
 void measureInFreshProcesses(const Options& options, QSize browserSize, Figures& bare, Figures& tool) {
@@ -265,8 +285,8 @@ void measureInFreshProcesses(const Options& options, QSize browserSize, Figures&
         tool.startUp.push_back(startUpInFreshProcess(SubjectKind::Tool, options, browserSize));
     }
     for (int i = 0; i < options.memoryRuns; ++i) {
-        bare.peakMemory.push_back(peakTreeMemoryKiB(SubjectKind::Bare, options, browserSize));
-        tool.peakMemory.push_back(peakTreeMemoryKiB(SubjectKind::Tool, options, browserSize));
+        addPeakMemory(SubjectKind::Bare, options, browserSize, bare);
+        addPeakMemory(SubjectKind::Tool, options, browserSize, tool);
     }
 }
 
@@ -313,17 +333,18 @@ void printTable(const Options& options, const Figures& bare, const Figures& tool
     printRow({"first preview to page shown", bare.firstPreview, tool.firstPreview, true});
     printRow({"later preview to page shown", bare.laterPreview, tool.laterPreview, true});
     printRow({"peak PSS of the process tree", bare.peakMemory, tool.peakMemory, true, 1024, "MiB"});
+    printRow({"  of which anonymous (Pss_Anon)", bare.peakAnonymousMemory, tool.peakAnonymousMemory, false, 1024, "MiB"});
     std::fflush(stdout);
 }
 
 // Start-up runs from this process's start to its window shown, and prints the milliseconds.
 int runChild(const Options& options, const SubjectSetup& setup, const QElapsedTimer& sinceStart) {
-    const std::unique_ptr<Subject> subject = createAndShow(options.kind, setup);
     if (options.child == QLatin1String("startup")) {
+        const std::unique_ptr<Subject> subject = createAndShow(options.kind, setup);
         std::printf("%.3f\n", millisecondsSince(sinceStart));
         return 0;
     }
-    timePreviews(*subject, options.kind, setup, options.laterPreviews, nullptr);
+    runWindows({options.kind}, setup, options.laterPreviews, [](SubjectKind) { return nullptr; });
     return 0;
 }
 

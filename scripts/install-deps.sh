@@ -6,7 +6,7 @@ set -euo pipefail
 common=(cmake make g++ pkg-config nlohmann-json3-dev
         qt6-base-dev qt6-webengine-dev libgl-dev libglx-dev qt6-qpa-plugins fonts-noto-cjk)
 testing=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-         python3 appstream desktop-file-utils dpkg-dev)
+         python3 appstream desktop-file-utils dpkg-dev jq)
 
 case "${1:-}" in
   run) wanted=("${common[@]}") ;;
