@@ -31,7 +31,12 @@ int writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-QString PreviewFile::currentPath() const { return QDir::current().absoluteFilePath(fileName_); }
+// A removed current directory has no path: the bare name then fails to open, where the root
+// directory Qt would put in front of it might well be writable.
+QString PreviewFile::currentPath() const {
+    const QString directory = QDir::currentPath();
+    return directory.isEmpty() ? fileName_ : QDir(directory).absoluteFilePath(fileName_);
+}
 
 QString PreviewFile::write(std::string_view bytes) {
     const QString path = currentPath();

@@ -10,7 +10,8 @@ class PreviewFile {
 public:
     explicit PreviewFile(QString fileName) : fileName_(std::move(fileName)) {}
 
-    // The file's full path in the current directory.
+    // The file's full path in the current directory; only its name when the current directory
+    // has been removed.
     QString currentPath() const;
 
     // Creates or truncates the file in the current directory and writes the bytes. A failure to
