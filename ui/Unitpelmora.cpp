@@ -53,6 +53,7 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
     setFont(tahoma);
+    liftLengthLimits(*this);
     writeSettings(*this, pelmora::defaultSettings());
     paintInitialColors();
     setUpBrowser();

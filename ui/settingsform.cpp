@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <limits>
 #include <stdexcept>
 
 #include "codegen/concat.h"
@@ -46,6 +47,15 @@ pelmora::Settings readSettings(const QWidget& form) {
 void writeSettings(QWidget& form, const pelmora::Settings& settings) {
     for (const pelmora::SettingField& setting : pelmora::settingFields())
         setFieldText(field(form, setting.name), settings.*setting.text);
+}
+
+void liftLengthLimits(QWidget& form) {
+    for (const pelmora::SettingField& setting : pelmora::settingFields()) {
+        QWidget& widget = field(form, setting.name);
+        auto* edit = qobject_cast<QLineEdit*>(&widget);
+        if (auto* combo = qobject_cast<QComboBox*>(&widget)) edit = combo->lineEdit();
+        if (edit != nullptr) edit->setMaxLength(std::numeric_limits<int>::max());
+    }
 }
 
 // Starts from the raw text because plain-text export turns non-breaking spaces into blanks.
