@@ -52,10 +52,14 @@ std::string_view hexDigitsAfterPrefix(std::string_view rest, bool& isHex) {
     return rest;
 }
 
+std::string invalidNumberMessage(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
 }  // namespace
 
 InvalidWholeNumber::InvalidWholeNumber(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value"), text_(text) {}
+    : std::runtime_error(invalidNumberMessage(text)), text_(text), message_(invalidNumberMessage(text)) {}
 
 std::optional<std::int32_t> tryParseWholeNumber(std::string_view text) {
     std::string_view rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));

@@ -13,9 +13,12 @@ class InvalidWholeNumber : public std::runtime_error {
 public:
     explicit InvalidWholeNumber(std::string_view text);
     const std::string& text() const { return text_; }
+    // The whole message: what() ends at the first NUL byte, which a pasted text may hold.
+    const std::string& message() const { return message_; }
 
 private:
     std::string text_;
+    std::string message_;
 };
 
 // Leading blanks (0x20 only), an optional sign, then decimal digits or hexadecimal digits after

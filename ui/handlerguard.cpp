@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "codegen/wholenumber.h"
 #include "ui/apptitle.h"
 #include "ui/messagesink.h"
 
@@ -16,6 +17,8 @@ void runHandler(QWidget* owner, MessageSink& messages, const std::function<void(
     try {
         body();
         return;
+    } catch (const pelmora::InvalidWholeNumber& error) {
+        failure = errorBoxText(error.message());
     } catch (const std::exception& error) {
         failure = errorBoxText(error.what());
     } catch (...) {
