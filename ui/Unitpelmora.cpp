@@ -16,6 +16,7 @@
 #include "ui/colorpicker.h"
 #include "ui/handlerguard.h"
 #include "ui/messagesink.h"
+#include "ui/popupwindow.h"
 #include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 #include "ui/urlopener.h"
@@ -70,7 +71,7 @@ void Tfrmpelmora::setUpBrowser() {
     profile_ = new QWebEngineProfile(this);
     previewScheme_ = new PreviewSchemeHandler(profile_);
     profile_->installUrlSchemeHandler(kPreviewScheme, previewScheme_);
-    ui_->wb1->setPage(new QWebEnginePage(profile_, ui_->wb1));
+    ui_->wb1->setPage(new WindowOpeningPage(profile_, ui_->wb1));
     QWebEngineSettings* settings = ui_->wb1->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     settings->setDefaultTextEncoding(QStringLiteral("UTF-8"));
@@ -123,6 +124,7 @@ bool Tfrmpelmora::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrmpelmora::closeEvent(QCloseEvent* event) {
+    closeOpenedWindows(*ui_->wb1);
     FormClose();
     event->accept();
 }

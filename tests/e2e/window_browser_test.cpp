@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "codegen/wholenumber.h"
 #include "ui/Unitpelmora.h"
+#include "ui/popupwindow.h"
 #include "ui/settingsform.h"
 #include "ui/testing/fakes.h"
 
@@ -18,6 +20,7 @@
 #include "expectedlayout.h"
 #include "generatedpages.h"
 #include "pagemeasure.h"
+#include "shopserver.h"
 
 using namespace pelmora;
 using namespace pelmora::e2e;
@@ -49,6 +52,7 @@ private slots:
     void cleanupTestCase();
     void previewInWindow_data();
     void previewInWindow();
+    void searchesFromThePreviewOpenWindows();
 
 private:
     bool previewAndWait();
@@ -140,6 +144,52 @@ void WindowPreviewTest::previewInWindow() {
         expectedLayout(texts, PageKind::Preview, FontHeights{shown.imageLineHeight, shown.hotWordsLine.height});
     QCOMPARE(shown.input.width, expected.input.width);
     QCOMPARE(shown.input.width, static_cast<double>(texts.numbers.previewInputWidth));
+}
+
+// The search box's form and hot words aim at a new window; from the preview each opens one,
+// and the search reaches the shop from there. Closing the main window closes them too.
+void WindowPreviewTest::searchesFromThePreviewOpenWindows() {
+    ShopServer shop;
+    QVERIFY(shop.start());
+    Settings settings = defaultSettings();
+    settings.edtdizhi = shop.address().toStdString();
+    settings.mmozidingyi = localBannerCode(QDir::current(), parseWholeNumber(settings.edtzidingyigao));
+    writeSettings(*window_, settings);
+    QVERIFY(previewAndWait());
+
+    auto* browser = window_->findChild<QWebEngineView*>("wb1");
+    const auto openedWindows = [browser] {
+        const QList<QWebEngineView*> views = browser->findChildren<QWebEngineView*>();
+        return std::count_if(views.cbegin(), views.cend(), [](const QWidget* view) { return view->isWindow(); });
+    };
+    const auto searchByClicking = [&](const Target& target) -> std::optional<SearchRequest> {
+        QSignalSpy received(&shop, &ShopServer::searchReceived);
+        clickAt(browser->focusProxy(), target.point);
+        if (!received.wait(kBrowserTimeoutMs) || shop.searches().size() != 1) return std::nullopt;
+        const SearchRequest request = shop.searches().first();
+        shop.forgetSearches();
+        return request;
+    };
+
+    const Target button = searchButton(windowPage());
+    QVERIFY(button.reachable);
+    const std::optional<SearchRequest> submitted = searchByClicking(button);
+    QVERIFY2(submitted, "the form's search did not reach the shop");
+    QCOMPARE(submitted->method, "POST");
+    QCOMPARE(submitted->rawQuery, "search=y&v=1");
+    QCOMPARE(formField(submitted->body, "keyword"), QString::fromStdString(settings.edtguanjianzi));
+    QCOMPARE(openedWindows(), 1);
+
+    const Target link = hotWordLink(windowPage(), QStringLiteral("Brindova"));
+    QVERIFY(link.reachable);
+    const std::optional<SearchRequest> followed = searchByClicking(link);
+    QVERIFY2(followed, "the hot word's search did not reach the shop");
+    QCOMPARE(followed->method, "GET");
+    QCOMPARE(followed->rawQuery, "keyword=Brindova");
+    QCOMPARE(openedWindows(), 2);
+
+    closeOpenedWindows(*browser);
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 0, kBrowserTimeoutMs);
 }
 
 QTEST_MAIN(WindowPreviewTest)

@@ -1,0 +1,39 @@
+#include "ui/popupwindow.h"
+
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr QSize kOpenedWindowSize(1024, 700);
+
+QWebEngineView* openerView(QWebEnginePage& page) {
+    return qobject_cast<QWebEngineView*>(QWebEngineView::forPage(&page));
+}
+
+}  // namespace
+
+// The new window is a child of the opener's view, so it goes before the view's profile does.
+QWebEnginePage* WindowOpeningPage::createWindow(WebWindowType) {
+    QWebEngineView* opener = openerView(*this);
+    auto* view = new QWebEngineView(opener);
+    view->setWindowFlag(Qt::Window);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    auto* page = new WindowOpeningPage(profile(), view);
+    // A page opened from the local preview needs the opener's permission to reach the shop,
+    // or the engine refuses the form's POST into it.
+    const auto remote = QWebEngineSettings::LocalContentCanAccessRemoteUrls;
+    page->settings()->setAttribute(remote, settings()->testAttribute(remote));
+    view->setPage(page);
+    connect(page, &QWebEnginePage::titleChanged, view, &QWidget::setWindowTitle);
+    connect(page, &QWebEnginePage::windowCloseRequested, view, &QWidget::close);
+    view->resize(kOpenedWindowSize);
+    view->show();
+    return page;
+}
+
+void closeOpenedWindows(QWidget& view) {
+    for (QWebEngineView* opened : view.findChildren<QWebEngineView*>()) {
+        if (opened->isWindow()) opened->close();
+    }
+}
