@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEnginePage>
+#include <QScopeGuard>
 #include <QWebEngineView>
 #include <QWindow>
 #include <algorithm>
