@@ -1,0 +1,250 @@
+#include "windowfixture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "codegen/derived.h"
+#include "codegen/hotwords.h"
+#include "codegen/linelist.h"
+#include "codegen/searchbox.h"
+#include "codegen/wholenumber.h"
+#include "ui/Unitpelmora.h"
+#include "ui/previewscheme.h"
+#include "ui/settingsform.h"
+
+namespace {
+
+std::string asField(const pelmora::SettingField& setting, const QString& text) {
+    return (setting.name == "mmozidingyi" ? withCrLfBreaks(text) : text).toStdString();
+}
+
+}  // namespace
+
+QString invalidNumberMessage(const QString& text) {
+    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+}
+
+bool isNumberField(std::string_view name) {
+    constexpr std::array<std::string_view, 8> numbers = {
+        "edtgaodu", "edtwenbenkuan", "cbbxiankuan", "edtwenbentukuan",
+        "edtanniukuan", "edtzidingyigao", "edtyoubianju", "edtdingbianju"};
+    return std::ranges::find(numbers, name) != numbers.end();
+}
+
+QString withCrLfBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+QString multiLine(const std::string& text) { return withCrLfBreaks(QString::fromStdString(text)); }
+
+QString& textOf(std::vector<QString>& texts, std::string_view name) {
+    const auto fields = pelmora::settingFields();
+    const auto found = std::ranges::find(fields, name, &pelmora::SettingField::name);
+    if (found == fields.end()) throw std::logic_error("no setting " + std::string(name));
+    return texts.at(static_cast<std::size_t>(found - fields.begin()));
+}
+
+void compareSettings(const pelmora::Settings& actual, const pelmora::Settings& expected) {
+    for (const pelmora::SettingField& setting : pelmora::settingFields()) {
+        const bool same = actual.*setting.text == expected.*setting.text;
+        QVERIFY2(same, qPrintable(QStringLiteral("setting %1 differs").arg(setting.name.data())));
+    }
+}
+
+pelmora::Settings settingsOf(const std::vector<QString>& texts) {
+    pelmora::Settings settings;
+    std::size_t index = 0;
+    for (const pelmora::SettingField& setting : pelmora::settingFields())
+        settings.*setting.text = asField(setting, texts.at(index++));
+    return settings;
+}
+
+pelmora::Settings withRewrittenAddress(pelmora::Settings settings) {
+    settings.edtdizhi = pelmora::rewriteShopAddress(settings.edtdizhi);
+    return settings;
+}
+
+QString defaultText(std::string_view name) {
+    return QString::fromStdString(pelmora::defaultSettings().*pelmora::findSettingField(name)->text);
+}
+
+std::vector<QString> defaultTexts() {
+    std::vector<QString> texts;
+    for (const pelmora::SettingField& setting : pelmora::settingFields()) texts.push_back(defaultText(setting.name));
+    return texts;
+}
+
+ExpectedPreview expectedPreview(pelmora::Settings settings) {
+    const pelmora::DerivedNumbers numbers = pelmora::computeDerivedNumbers(settings);
+    settings.edtdizhi = pelmora::rewriteShopAddress(settings.edtdizhi);
+    const std::string hotWords = pelmora::hotWordsBlock(settings);
+    ExpectedPreview expected{.boxCode = pelmora::searchBoxCode(settings, numbers, hotWords), .page = std::nullopt};
+    if (pelmora::tryParseWholeNumber(settings.edtgaodu)) {
+        const std::string wrapped = pelmora::wrappedHotWordsBlock(hotWords);
+        const std::string page = pelmora::normalizeLines(pelmora::previewPage(settings, numbers, wrapped));
+        expected.page = QByteArray::fromStdString(page);
+    }
+    return expected;
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    static_cast<void>(QString(decoder.decode(bytes)));
+    return !decoder.hasError();
+}
+
+std::optional<QByteArray> fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+void compareStates(const WindowState& before, const WindowState& after) {
+    QCOMPARE(after.fields.size(), before.fields.size());
+    std::size_t index = 0;
+    for (const pelmora::SettingField& setting : pelmora::settingFields()) {
+        const bool same = after.fields[index] == before.fields[index];
+        QVERIFY2(same, qPrintable(QStringLiteral("field %1 changed").arg(setting.name.data())));
+        ++index;
+    }
+    QVERIFY2(after.boxCode == before.boxCode, "mmoboxcode changed");
+    QVERIFY2(after.allCode == before.allCode, "mmoallcode changed");
+    QCOMPARE(after.previewFile.has_value(), before.previewFile.has_value());
+    QVERIFY2(after.previewFile == before.previewFile, "the preview file changed");
+    QCOMPARE(after.browserUrl, before.browserUrl);
+    QVERIFY2(after.clipboard == before.clipboard, "the clipboard changed");
+}
+
+WindowFixture::WindowFixture() = default;
+WindowFixture::~WindowFixture() { tearDown(); }
+
+bool WindowFixture::open() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    if (!dir_->isValid()) return false;
+    previousDirectory_ = QDir::currentPath();
+    if (!QDir::setCurrent(dir_->path())) return false;
+    sink_.shown.clear();
+    window_ = std::make_unique<Tfrmpelmora>(WindowServices{.messages = &sink_});
+    return true;
+}
+
+void WindowFixture::tearDown() {
+    window_.reset();
+    if (!previousDirectory_.isEmpty()) QDir::setCurrent(previousDirectory_);
+    previousDirectory_.clear();
+    dir_.reset();
+}
+
+QWebEngineView& WindowFixture::browser() const {
+    auto* view = window_->findChild<QWebEngineView*>(QStringLiteral("wb1"));
+    if (view == nullptr) throw std::logic_error("the window has no browser wb1");
+    return *view;
+}
+
+QString WindowFixture::directory() const { return dir_->path(); }
+QString WindowFixture::previewPath() const { return QDir(dir_->path()).absoluteFilePath("files.html"); }
+
+QWidget& WindowFixture::field(std::string_view name) const {
+    auto* widget = window_->findChild<QWidget*>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    if (widget == nullptr) throw std::logic_error("the window has no field " + std::string(name));
+    return *widget;
+}
+
+QString WindowFixture::fieldText(std::string_view name) const {
+    QWidget& widget = field(name);
+    if (auto* combo = qobject_cast<QComboBox*>(&widget)) return combo->currentText();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) return withCrLfLineBreaks(memo->document()->toRawText());
+    return control<QLineEdit>(name).text();
+}
+
+void WindowFixture::setField(std::string_view name, const QString& text) const {
+    QWidget& widget = field(name);
+    if (auto* combo = qobject_cast<QComboBox*>(&widget)) return combo->setCurrentText(text);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) return memo->setPlainText(text);
+    control<QLineEdit>(name).setText(text);
+}
+
+void WindowFixture::setFields(const std::vector<QString>& texts) const {
+    std::size_t index = 0;
+    for (const pelmora::SettingField& setting : pelmora::settingFields()) setField(setting.name, texts.at(index++));
+}
+
+std::vector<QString> WindowFixture::fieldTexts() const {
+    std::vector<QString> texts;
+    for (const pelmora::SettingField& setting : pelmora::settingFields()) texts.push_back(fieldText(setting.name));
+    return texts;
+}
+
+WindowState WindowFixture::state() const {
+    return WindowState{
+        .fields = fieldTexts(),
+        .boxCode = QString::fromStdString(plainText(*window_->mmoboxcode())),
+        .allCode = QString::fromStdString(plainText(*window_->mmoallcode())),
+        .previewFile = fileBytes(previewPath()),
+        .browserUrl = browser().url(),
+        .clipboard = QGuiApplication::clipboard()->text(),
+    };
+}
+
+bool WindowFixture::previewAndWait() const {
+    return loadsAfter(previewUrl(previewPath()), [this] { window_->btntiaoshiClick(); });
+}
+
+bool WindowFixture::loadsAfter(const QUrl& url, const std::function<void()>& action) const {
+    std::optional<bool> loaded;
+    const QMetaObject::Connection watch = QObject::connect(
+        browser().page(), &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
+            if (info.url() != url || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+            loaded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        });
+    action();
+    const bool finished = QTest::qWaitFor([&] { return loaded.has_value(); }, kLoadTimeoutMs);
+    QObject::disconnect(watch);
+    return finished && *loaded;
+}
+
+void WindowFixture::expectOneMessage(MessageSink::Icon icon, const QString& caption, const QString& text) {
+    QCOMPARE(sink_.shown.size(), 1u);
+    const RecordingMessageSink::Message shown = sink_.shown.front();
+    sink_.shown.clear();
+    QCOMPARE(shown.owner.data(), static_cast<QWidget*>(window_.get()));
+    QCOMPARE(shown.caption, caption);
+    QVERIFY2(shown.text == text, qPrintable(QStringLiteral("shown: ") + shown.text.left(200)));
+    QVERIFY(shown.icon == icon);
+}
+
+void WindowFixture::expectExportsOf(const pelmora::Settings& settings, const std::string& boxCode) {
+    const QString box = multiLine(boxCode);
+    QVERIFY2(QString::fromStdString(plainText(*window_->mmoboxcode())) == box, "mmoboxcode is not the search box code");
+    window_->btnpelmoraClick();
+    expectOneMessage(MessageSink::Icon::None, kNoticeCaption, kBoxCopied);
+    QVERIFY2(QGuiApplication::clipboard()->text() == box, "the clipboard does not hold the search box code");
+    window_->btntiquClick();
+    expectOneMessage(MessageSink::Icon::None, kNoticeCaption, kCombinedCopied);
+    const QString combined = multiLine(
+        pelmora::combinedCode(settings, pelmora::computeDerivedNumbers(settings), box.toStdString()));
+    QVERIFY2(QString::fromStdString(plainText(*window_->mmoallcode())) == combined, "mmoallcode is not the combined code");
+    QVERIFY2(QGuiApplication::clipboard()->text() == combined, "the clipboard does not hold the combined code");
+}
+
+void WindowFixture::expectDefaultsPreviewAgain() {
+    setFields(defaultTexts());
+    QVERIFY(previewAndWait());
+    QCOMPARE(fileBytes(previewPath()), expectedPreview(pelmora::defaultSettings()).page);
+    QVERIFY(sink_.shown.empty());
+}
