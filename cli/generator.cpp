@@ -343,7 +343,7 @@ int runGenerator(std::span<const std::string_view> args, std::istream& in, std::
         writeBytes(err, concat("pelmora-gen: ", error.what(), "\n", kUsage));
         return 2;
     } catch (const InvalidWholeNumber& error) {
-        writeBytes(err, concat(error.what(), "\n"));
+        writeBytes(err, concat(error.message(), "\n"));
         return 1;
     }
 }
