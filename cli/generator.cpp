@@ -287,6 +287,9 @@ nlohmann::json parseJson(const SettingsText& text) {
     } catch (const nlohmann::json::parse_error& error) {
         throw UsageError(concat("malformed JSON in ", text.origin, " at byte ", std::to_string(error.byte), ": ",
                                 withoutExceptionId(error.what())));
+    } catch (const nlohmann::json::exception& error) {
+        // Well-formed but unreadable, such as a number too large for a double.
+        throw UsageError(concat("unreadable JSON in ", text.origin, ": ", withoutExceptionId(error.what())));
     }
 }
 
