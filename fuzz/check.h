@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/wholenumber.h"
+
 namespace pelmora::fuzz {
 
 // A broken property is a crash for libFuzzer, which then keeps the input as an artifact.
@@ -25,10 +27,10 @@ inline bool isWholeCrLfLines(std::string_view text) {
     return text.empty() || text.ends_with("\r\n");
 }
 
-// what() is a C string, so a NUL in the quoted text ends the message there.
-inline bool isInvalidNumberMessage(const char* what, std::string_view text) {
+// what() is a C string and ends at a NUL in the quoted text; message() holds it whole.
+inline bool hasInvalidNumberMessage(const InvalidWholeNumber& error, std::string_view text) {
     const std::string message = "'" + std::string(text) + "' is not a valid integer value";
-    return std::string_view(what) == std::string_view(message.c_str());
+    return error.message() == message && std::string_view(error.what()) == std::string_view(message.c_str());
 }
 
 inline std::string_view asText(const unsigned char* data, std::size_t size) {

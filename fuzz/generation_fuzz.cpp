@@ -70,7 +70,7 @@ pelmora::DerivedNumbers expectedNumbers(const Settings& s) {
 
 void requireInvalidNumberError(const pelmora::InvalidWholeNumber& error, const std::string& text) {
     require(error.text() == text, "the error names the first invalid field's text");
-    require(pelmora::fuzz::isInvalidNumberMessage(error.what(), text), "the error message");
+    require(pelmora::fuzz::hasInvalidNumberMessage(error, text), "the error message");
 }
 
 std::optional<pelmora::DerivedNumbers> numbersOrStop(const Settings& s) {

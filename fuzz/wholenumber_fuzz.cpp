@@ -140,7 +140,7 @@ void checkParse(std::string_view text) {
     } catch (const pelmora::InvalidWholeNumber& error) {
         require(!expected.value, "throws only for invalid text");
         require(error.text() == text, "the error keeps the text as typed");
-        require(pelmora::fuzz::isInvalidNumberMessage(error.what(), text),
+        require(pelmora::fuzz::hasInvalidNumberMessage(error, text),
                 "the error message quotes the whole text");
     }
     if (parsed && expected.decimal) {
