@@ -9,8 +9,10 @@ namespace {
 const QString kMeasure = QStringLiteral(R"(() => {
     const form = document.querySelector('form');
     if (!form) return {error: 'no form in the page'};
-    const first = document.body.firstElementChild;
-    const banner = first && first !== form && first.contains(form) ? first : null;
+    // The banner block is the form's nearest ancestor that hides its overflow: a shop page may
+    // wrap the pasted code in elements of its own.
+    let banner = form.parentElement;
+    while (banner && !/overflow:\s*hidden/.test(banner.getAttribute('style') || '')) banner = banner.parentElement;
     const origin = (banner || form).getBoundingClientRect();
     const relative = (r) => ({left: r.left - origin.left, top: r.top - origin.top, width: r.width, height: r.height});
     const sides = (s, name) => ['Top', 'Right', 'Bottom', 'Left'].map(side => s[name.replace('*', side)]);
@@ -23,10 +25,12 @@ const QString kMeasure = QStringLiteral(R"(() => {
         return {box: relative(element.getBoundingClientRect()), boxSizing: s.boxSizing,
                 borderWidths: sides(s, 'border*Width').map(parseFloat), borderColors: sides(s, 'border*Color'),
                 borderStyles: sides(s, 'border*Style'), paddings: sides(s, 'padding*').map(parseFloat),
+                margins: sides(s, 'margin*').map(parseFloat),
                 color: s.color, backgroundColor: s.backgroundColor, backgroundImage: s.backgroundImage,
                 backgroundRepeat: s.backgroundRepeat, fontWeight: s.fontWeight, fontSize: parseFloat(s.fontSize),
                 textIndent: parseFloat(s.textIndent), textAlign: s.textAlign,
                 textDecorationLine: s.textDecorationLine, position: s.position, overflow: s.overflow,
+                whiteSpace: s.whiteSpace, letterSpacing: s.letterSpacing, wordSpacing: s.wordSpacing,
                 seenAtCentre: seenAtCentre(element)};
     };
     const input = form.querySelector('input[name="keyword"]');
@@ -53,7 +57,15 @@ const QString kMeasure = QStringLiteral(R"(() => {
         imageLineHeight = probe.getBoundingClientRect().height;
         probe.remove();
     }
+    // Each element as its tag, its attributes' names in order and its children: what the parser
+    // made of the page.
+    const tree = (e) => e.tagName.toLowerCase() +
+        (e.attributes.length ? '[' + Array.from(e.attributes, (a) => a.name).sort().join(',') + ']' : '') +
+        (e.children.length ? '(' + Array.from(e.children, tree).join(',') + ')' : '');
+    const ownText = Array.from(hotWords.childNodes, (n) => n.nodeType === Node.TEXT_NODE ? n.data : '').join('');
     return {compatMode: document.compatMode, pageAddress: location.href, inBanner: !!banner,
+            bodyTree: tree(document.body), hotWordsOwnText: ownText,
+            inputValue: input.value,
             banner: laidOut(banner || form), block: laidOut(form.parentElement), form: laidOut(form),
             input: laidOut(input), button: laidOut(button), hotWordsLine: laidOut(hotWords),
             formAction: form.action, formMethod: form.method, formTarget: form.target,
@@ -89,6 +101,7 @@ LaidOutElement laidOut(const QJsonValue& value) {
                           .borderColors = texts(o["borderColors"]),
                           .borderStyles = texts(o["borderStyles"]),
                           .paddings = numbers(o["paddings"]),
+                          .margins = numbers(o["margins"]),
                           .color = o["color"].toString(),
                           .backgroundColor = o["backgroundColor"].toString(),
                           .backgroundImage = o["backgroundImage"].toString(),
@@ -100,6 +113,9 @@ LaidOutElement laidOut(const QJsonValue& value) {
                           .textDecorationLine = o["textDecorationLine"].toString(),
                           .position = o["position"].toString(),
                           .overflow = o["overflow"].toString(),
+                          .whiteSpace = o["whiteSpace"].toString(),
+                          .letterSpacing = o["letterSpacing"].toString(),
+                          .wordSpacing = o["wordSpacing"].toString(),
                           .seenAtCentre = o["seenAtCentre"].toBool()};
 }
 
@@ -131,6 +147,9 @@ PastedLayout PastedLayout::fromFigures(const QJsonObject& o) {
     layout.buttonName = o["buttonName"].toString();
     layout.buttonValue = o["buttonValue"].toString();
     layout.hotWordsText = o["hotWordsText"].toString();
+    layout.hotWordsOwnText = o["hotWordsOwnText"].toString();
+    layout.bodyTree = o["bodyTree"].toString();
+    layout.inputValue = o["inputValue"].toString();
     layout.hotWordsFirstCharacter = rect(o["hotWordsFirstCharacter"]);
     for (const QJsonValue link : o["links"].toArray())
         layout.links.append(LaidOutLink{link["text"].toString(), link["href"].toString(), link["target"].toString(),

@@ -21,6 +21,7 @@ struct LaidOutElement {
     std::array<QString, 4> borderColors;
     std::array<QString, 4> borderStyles;
     std::array<double, 4> paddings{};
+    std::array<double, 4> margins{};
     QString color;
     QString backgroundColor;
     QString backgroundImage;
@@ -32,6 +33,9 @@ struct LaidOutElement {
     QString textDecorationLine;
     QString position;
     QString overflow;
+    QString whiteSpace;
+    QString letterSpacing;
+    QString wordSpacing;
     bool seenAtCentre = false;  // a click on its centre would reach it: not clipped, not covered
 };
 
@@ -42,9 +46,9 @@ struct LaidOutLink {
     LaidOutElement element;
 };
 
-// What a host page reports about the search box pasted into it: the banner block (the body's
-// first element, when it holds the form), the positioning block (the form's parent), the form,
-// its two controls and the hot-words line after it.
+// What a host page reports about the search box pasted into it: the banner block (the form's
+// nearest ancestor that hides its overflow, when the combined code was pasted), the positioning
+// block (the form's parent), the form, its two controls and the hot-words line after it.
 struct PastedLayout {
     QString error;       // set when the page could not measure itself
     QString compatMode;  // "BackCompat" (quirks mode) or "CSS1Compat" (standards mode)
@@ -66,6 +70,11 @@ struct PastedLayout {
     QString buttonName;
     QString buttonValue;
     QString hotWordsText;
+    QString hotWordsOwnText;  // the line's text outside its links
+    QString inputValue;
+    // The body's elements, each written tag[attribute names, sorted](children), e.g.
+    // "body(div[style](img[src]),script)".
+    QString bodyTree;
     Rect hotWordsFirstCharacter;  // where the line's text starts
     QList<LaidOutLink> links;
     double imageLineHeight = 0;  // a line holding only a copy of the banner's first image

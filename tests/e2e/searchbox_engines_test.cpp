@@ -1,10 +1,7 @@
-#include <QColor>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
-#include <QUrlQuery>
 
-#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +12,7 @@
 
 #include "generatedpages.h"
 #include "hostpage.h"
+#include "moderncontract.h"
 #include "pastedcode.h"
 #include "pastedlayout.h"
 #include "pixelcompare.h"
@@ -81,20 +79,6 @@ constexpr HostPage kStandardsPage{true, false};
 
 constexpr QSize kFrame(1100, 420);
 constexpr int kEngineTimeoutMs = 90000;
-
-double px(const std::string& wholeNumber) { return parseWholeNumber(wholeNumber); }
-
-// A CSS colour as getComputedStyle() writes it.
-QString computedColour(const std::string& colour) {
-    const QColor c(QString::fromStdString(colour));
-    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
-// url(ADDRESS) as getComputedStyle() writes it: resolved against the page.
-QString computedUrl(const QString& pageAddress, const std::string& address) {
-    const QUrl resolved = QUrl(pageAddress).resolved(QUrl(QString::fromStdString(address)));
-    return QStringLiteral("url(\"%1\")").arg(resolved.toString());
-}
 
 QByteArray svg(int width, int height, const char* fill) {
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
@@ -293,39 +277,7 @@ void SearchBoxInEnginesTest::modernControls() {
     const PageCase& c = cases_.at(page);
     PastedLayout m;
     QVERIFY(measured(engine, page, m));
-    const Settings& s = c.code.settings;
-    QCOMPARE(m.compatMode, c.host.doctype ? "CSS1Compat" : "BackCompat");
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan), H = px(s.edtgaodu);
-    const double L = px(s.cbbxiankuan), P = px(s.edtwenbentukuan);
-    // Border boxes W × H and B × H, the button right after the input on the same line.
-    COMPARE_PX(m.input.box.width, W);
-    COMPARE_PX(m.input.box.height, H);
-    COMPARE_PX(m.button.box.width, B);
-    COMPARE_PX(m.button.box.height, H);
-    COMPARE_PX(m.button.box.left, m.input.box.right());
-    COMPARE_PX(m.button.box.top, m.input.box.top);
-    // L px solid borders in the search-box colour all round both.
-    for (const LaidOutElement* control : {&m.input, &m.button}) {
-        for (std::size_t side = 0; side < 4; ++side) {
-            COMPARE_PX(control->borderWidths[side], L);
-            QCOMPARE(control->borderStyles[side], "solid");
-            QCOMPARE(control->borderColors[side], computedColour(s.edtsexi));
-        }
-    }
-    // The keyword text starts L + P px in: the border, then padding-left P and nothing else.
-    COMPARE_PX(m.input.paddings[3], P);
-    for (std::size_t side = 0; side < 3; ++side) COMPARE_PX(m.input.paddings[side], 0.0);
-    COMPARE_PX(m.input.textIndent, 0.0);
-    QCOMPARE(m.input.textAlign, "left");
-    QCOMPARE(m.input.color, computedColour(s.edtguanjianzise));
-    QCOMPARE(m.input.backgroundColor, computedColour(s.edtwenbense));
-    QCOMPARE(m.input.backgroundImage, computedUrl(m.pageAddress, s.edtwenbenbeijing));
-    QCOMPARE(m.input.backgroundRepeat, "no-repeat");
-    // The button's text in its colour, bold, over its image and the search-box colour.
-    QCOMPARE(m.button.color, computedColour(s.edtwenzise));
-    QCOMPARE(m.button.fontWeight, "700");
-    QCOMPARE(m.button.backgroundColor, computedColour(s.edtsexi));
-    QCOMPARE(m.button.backgroundImage, computedUrl(m.pageAddress, s.edtanniubeijing));
+    verifyModernControls(m, c.code.settings, c.host.doctype);
 }
 
 void SearchBoxInEnginesTest::modernPlacement() {
@@ -333,29 +285,10 @@ void SearchBoxInEnginesTest::modernPlacement() {
     QFETCH(QString, page);
     PastedLayout m;
     QVERIFY(measured(engine, page, m));
-    const Settings& s = cases_.at(page).code.settings;
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan), H = px(s.edtgaodu);
-    const double T = px(s.edtdingbianju), R = px(s.edtyoubianju);
-    const double bannerWidth = px(s.edtzidingyikuan), bannerHeight = px(s.edtzidingyigao);
     qInfo("%s: input %gx%g at (%g, %g), button %gx%g at (%g, %g), hot words at (%g, %g)", browserEngineName(engine),
           m.input.box.width, m.input.box.height, m.input.box.left, m.input.box.top, m.button.box.width,
           m.button.box.height, m.button.box.left, m.button.box.top, m.hotWordsLine.box.left, m.hotWordsLine.box.top);
-    QVERIFY(m.inBanner);
-    // The banner keeps its size whatever its custom code holds, and hides what lies outside it.
-    COMPARE_PX(m.banner.box.width, bannerWidth);
-    COMPARE_PX(m.banner.box.height, bannerHeight);
-    QCOMPARE(m.banner.overflow, "hidden");
-    // The block's top edge T px below the banner's, the button's right edge R px left of the
-    // banner's; with T beyond the banner's height the block lies below its visible part.
-    COMPARE_PX(m.input.box.top, T);
-    COMPARE_PX(m.button.box.right(), bannerWidth - R);
-    COMPARE_PX(m.input.box.left, bannerWidth - R - B - W);
-    // The positioning block is exactly the two controls' box.
-    COMPARE_RECT(m.block.box, (Rect{bannerWidth - R - B - W, T, W + B, H}));
-    // The controls are seen at their centres inside the banner, hidden by it beyond its height.
-    const bool centresInBanner = T + H / 2 < bannerHeight;
-    QCOMPARE(m.input.seenAtCentre, centresInBanner);
-    QCOMPARE(m.button.seenAtCentre, centresInBanner);
+    verifyModernPlacement(m, cases_.at(page).code.settings);
 }
 
 void SearchBoxInEnginesTest::modernHotWordsLine() {
@@ -364,36 +297,7 @@ void SearchBoxInEnginesTest::modernHotWordsLine() {
     const PageCase& c = cases_.at(page);
     PastedLayout m;
     QVERIFY(measured(engine, page, m));
-    const Settings& s = c.code.settings;
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan), H = px(s.edtgaodu);
-    const double T = c.searchBoxAlone ? 0 : px(s.edtdingbianju), R = px(s.edtyoubianju);
-    const double inputLeft = c.searchBoxAlone ? 0 : px(s.edtzidingyikuan) - R - B - W;
-    // 5 px below the controls, starting at the input's left edge, in lines of 18 px.
-    COMPARE_PX(m.hotWordsLine.box.top, T + H + 5);
-    COMPARE_PX(m.hotWordsLine.box.left, inputLeft);
-    COMPARE_PX(m.hotWordsLine.fontSize, 12.0);
-    COMPARE_PX(std::fmod(m.hotWordsLine.box.height, 18.0), 0.0);
-    QCOMPARE(m.links.size(), c.hotWords.size());
-    if (c.hotWords.isEmpty()) {
-        QCOMPARE(m.hotWordsText, QString());
-        COMPARE_PX(m.hotWordsLine.box.height, 0.0);
-        return;
-    }
-    QVERIFY2(m.hotWordsText.startsWith(QStringLiteral("热搜：") + c.hotWords.first()), qPrintable(m.hotWordsText));
-    COMPARE_PX(m.hotWordsFirstCharacter.left, inputLeft);
-    QCOMPARE(m.hotWordsLine.color, computedColour(s.edtrecise));
-    // Each word a 12 px link in the hot-word colour, opening the shop's search for it.
-    for (qsizetype i = 0; i < c.hotWords.size(); ++i) {
-        const LaidOutLink& link = m.links[i];
-        QCOMPARE(link.text, c.hotWords[i]);
-        const QUrl address(link.href);
-        QCOMPARE(address.adjusted(QUrl::RemoveQuery).toString(), QString::fromStdString(s.edtdizhi) + "/search.htm");
-        QCOMPARE(QUrlQuery(address).queryItemValue("keyword", QUrl::FullyDecoded), c.hotWords[i]);
-        QCOMPARE(link.target, "_blank");
-        COMPARE_PX(link.element.fontSize, 12.0);
-        QCOMPARE(link.element.color, computedColour(s.edtrecise));
-        QCOMPARE(link.element.textDecorationLine, "none");
-    }
+    verifyModernHotWordsLine(m, c.code.settings, c.hotWords, c.searchBoxAlone);
 }
 
 void SearchBoxInEnginesTest::modernForm() {
@@ -401,18 +305,7 @@ void SearchBoxInEnginesTest::modernForm() {
     QFETCH(QString, page);
     PastedLayout m;
     QVERIFY(measured(engine, page, m));
-    const Settings& s = cases_.at(page).code.settings;
-    // The keyword (and the button's name and caption) go to the shop's search in a new window.
-    QCOMPARE(m.formAction, QString::fromStdString(s.edtdizhi) + "/search.htm?search=y&v=1");
-    QCOMPARE(m.formMethod, "post");
-    QCOMPARE(m.formTarget, "_blank");
-    QCOMPARE(m.inputType, "text");
-    QCOMPARE(m.inputName, "keyword");
-    const QList<QPair<QString, QString>> entries{{"keyword", QString::fromStdString(s.edtguanjianzi)}};
-    QCOMPARE(m.formEntries, entries);
-    QCOMPARE(m.buttonType, "submit");
-    QCOMPARE(m.buttonName, "submit");
-    QCOMPARE(m.buttonValue, QString::fromStdString(s.edtanniuwenzi));
+    verifyModernForm(m, cases_.at(page).code.settings);
 }
 
 namespace {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kPageType[] = "text/html; charset=utf-8";
 constexpr int kBrowserPollMs = 200;
+constexpr int kFramesAtOnce = 12;
 
 QByteArray pagePath(qsizetype index) { return "/pages/" + QByteArray::number(index + 1) + ".html"; }
 
@@ -40,7 +41,8 @@ QString SelfMeasuringPages::reportingScript(const QString& measureFunction) {
 window.addEventListener('load', () => {
     let figures;
     try { figures = (%1)(); } catch (error) { figures = {error: String(error)}; }
-    fetch('/figures' + location.pathname, {method: 'POST', body: JSON.stringify(figures)});
+    fetch('/figures' + location.pathname, {method: 'POST', body: JSON.stringify(figures)})
+        .then(() => parent.postMessage('reported', '*'));
 });
 </script>)")
         .arg(measureFunction);
@@ -52,12 +54,30 @@ void SelfMeasuringPages::addFile(const QString& name, const QByteArray& contentT
     files_.append(File{name, contentType, bytes});
 }
 
+// The index shows a few pages at a time, each in a frame of its own, and replaces a page's frame
+// by the next page's once it has reported: an engine holds only so many documents at once.
 QByteArray SelfMeasuringPages::indexPage() const {
-    QByteArray index = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Pages</title></head><body>\n";
-    for (qsizetype i = 0; i < pages_.size(); ++i)
-        index += "<iframe src=\"" + pagePath(i) + "\" width=\"" + QByteArray::number(frame_.width()) +
-                 "\" height=\"" + QByteArray::number(frame_.height()) + "\"></iframe>\n";
-    return index + "</body></html>\n";
+    QByteArray paths;
+    for (qsizetype i = 0; i < pages_.size(); ++i) paths += (i ? ",'" : "'") + pagePath(i) + "'";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Pages</title></head><body>\n"
+           "<script>\n"
+           "const paths = [" + paths + "];\n"
+           "let next = 0;\n"
+           "const show = () => {\n"
+           "    if (next >= paths.length) return;\n"
+           "    const frame = document.createElement('iframe');\n"
+           "    frame.width = " + QByteArray::number(frame_.width()) + ";\n"
+           "    frame.height = " + QByteArray::number(frame_.height()) + ";\n"
+           "    frame.src = paths[next++];\n"
+           "    document.body.appendChild(frame);\n"
+           "};\n"
+           "addEventListener('message', (event) => {\n"
+           "    const frame = Array.from(document.querySelectorAll('iframe')).find(f => f.contentWindow === event.source);\n"
+           "    if (frame) frame.remove();\n"
+           "    show();\n"
+           "});\n"
+           "for (let i = 0; i < " + QByteArray::number(kFramesAtOnce) + "; ++i) show();\n"
+           "</script>\n</body></html>\n";
 }
 
 EngineFigures SelfMeasuringPages::measureIn(BrowserEngine engine, int timeoutMs) const {

@@ -20,8 +20,8 @@ struct EngineFigures {
 
 // Pages that measure themselves in a browser engine, with no driver: each page ends with
 // reportingScript(), which posts its figures as JSON to the local server that served it. One
-// engine run shows all pages at once, each in a frame of its own on one index page, so each
-// keeps its own DOCTYPE and rendering mode.
+// engine run shows all pages, a few at a time, each in a frame of its own on one index page, so
+// each keeps its own DOCTYPE and rendering mode.
 class SelfMeasuringPages {
 public:
     // frame: the size of each page's frame, its viewport.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+#include "codegen/settings.h"
+#include "pastedlayout.h"
+
+namespace pelmora::e2e {
+
+// The modern layout's contract, each part checked against figures computed from the settings
+// with QTest's macros: a check returns at its first failure, which the calling test reports.
+
+// A whole-number setting in pixels, read as the code generation reads it.
+double px(const std::string& wholeNumber);
+
+// A CSS colour as getComputedStyle() writes it.
+QString computedColour(const std::string& colour);
+
+// Border boxes W × H and B × H side by side, L px borders, the keyword text L + P px in, the
+// colours and images of the settings.
+void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype);
+
+// The block T px below the banner's top, the button's right edge R px left of the banner's,
+// the banner W × H with hidden overflow.
+void verifyModernPlacement(const PastedLayout& m, const Settings& s);
+
+// The hot-words line 5 px under the controls, from the input's left edge, its links searching
+// for each word.
+void verifyModernHotWordsLine(const PastedLayout& m, const Settings& s, const QStringList& hotWords,
+                              bool searchBoxAlone);
+
+// The form posts the keyword to the shop's search in a new window.
+void verifyModernForm(const PastedLayout& m, const Settings& s);
+
+}  // namespace pelmora::e2e
