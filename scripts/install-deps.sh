@@ -7,10 +7,12 @@ common=(cmake make g++ pkg-config nlohmann-json3-dev
         qt6-base-dev qt6-webengine-dev libgl-dev libglx-dev qt6-qpa-plugins fonts-noto-cjk
         qt6-translations-l10n)
 # The browser tests also lay out the generated code in Debian's browser engines; WebKitGTK's
-# MiniBrowser ships in its library package and runs under Xvfb.
+# MiniBrowser ships in its library package and runs under Xvfb. The HTTPS search test drives
+# them through WebKitWebDriver and npm's puppeteer-core, with a certificate openssl makes.
 testing=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
          python3 appstream desktop-file-utils dpkg-dev jq lintian man-db python3-debian
-         chromium firefox-esr libwebkit2gtk-4.1-0 xvfb openbox xdotool)
+         chromium firefox-esr libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb openbox xdotool
+         nodejs openssl)
 
 case "${1:-}" in
   run) wanted=("${common[@]}") ;;
@@ -18,6 +20,9 @@ case "${1:-}" in
   screenshot) wanted=("${common[@]}" xvfb xauth fonts-dejavu-core) ;;
   *) echo "usage: $0 run|test|screenshot" >&2; exit 2 ;;
 esac
+
+# npm comes with some builds of Node.js and as a package of its own with Debian's.
+if [[ "${1:-}" == test ]] && ! command -v npm >/dev/null; then wanted+=(npm); fi
 
 missing=()
 for package in "${wanted[@]}"; do

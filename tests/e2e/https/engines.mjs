@@ -54,6 +54,7 @@ class PuppeteerTab {
   async clickLink(text) {
     const link = await this.page.evaluateHandle(
       (t) => Array.from(document.querySelectorAll('a')).find((a) => a.textContent === t), text);
+    if (!link.asElement()) throw new Error(`the page has no link "${text}"`);
     await link.asElement().click();
   }
   attribute(selector, name) { return this.page.$eval(selector, (element, n) => element.getAttribute(n), name); }
@@ -202,8 +203,11 @@ class WebDriverEngine {
       capabilities: {
         alwaysMatch: {
           acceptInsecureCerts: true,
-          proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxyPort}`, sslProxy: `127.0.0.1:${proxyPort}` },
-          'webkitgtk:browserOptions': { binary: process.env.PELMORA_MINIBROWSER, args: ['--automation'] },
+          // The driver's own proxy setting would reach the proxy itself over TLS for https.
+          'webkitgtk:browserOptions': {
+            binary: process.env.PELMORA_MINIBROWSER,
+            args: ['--automation', `--proxy=http://127.0.0.1:${proxyPort}`],
+          },
         },
       },
     });

@@ -19,7 +19,7 @@ import path from 'node:path';
 import { makeCertificate, ShopServer, PageServer, NameProxy } from './servers.mjs';
 import { startEngine, engineNames } from './engines.mjs';
 
-const kTimeoutMs = 60000;
+const kTimeoutMs = 30000;
 const kHotWords = ['Quellox', 'R&D 连衣裙'];
 const kTypedKeyword = 'T恤 a+b&c';
 

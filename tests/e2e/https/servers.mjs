@@ -62,11 +62,15 @@ export class ShopServer {
   forget() { this.requests = []; }
 
   // The next request to arrive, or a rejection after timeoutMs.
+  // The promise counts as handled, so that a test failing before it waits on it ends cleanly.
   nextRequest(timeoutMs) {
-    return new Promise((resolve, reject) => {
+    const next = new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error(`no request reached the shop in ${timeoutMs} ms`)), timeoutMs);
+      timer.unref();
       this.#waiting.push((request) => { clearTimeout(timer); resolve(request); });
     });
+    next.catch(() => {});
+    return next;
   }
 
   stop() { return close(this.server); }
