@@ -18,6 +18,7 @@
 #include "codegen/generation.h"
 #include "codegen/settings.h"
 #include "codegen/settingsfile.h"
+#include "codegen/warnings.h"
 #include "codegen/wholenumber.h"
 
 namespace pelmora {
@@ -25,7 +26,7 @@ namespace pelmora {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: pelmora-gen [--settings FILE] [--set NAME=VALUE]... [--print WHAT] [--box-code FILE]\n";
+    "usage: pelmora-gen [--settings FILE] [--set NAME=VALUE]... [--print WHAT] [--box-code FILE] [--no-warnings]\n";
 constexpr std::string_view kStandardInputPath = "-";
 
 // Bad usage: reported with the usage line, exit status 2.
@@ -37,7 +38,7 @@ public:
 bool containsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 Settings withShopAddressRewritten(Settings settings) {
-    rewriteShopAddress(settings.edtdizhi);
+    applyShopAddressRule(settings);
     return settings;
 }
 
@@ -88,6 +89,7 @@ struct OutputKind {
     std::string (*build)(const Settings& typed, const std::optional<std::string>& boxCode);
     bool takesBoxCode = false;
     bool classicOnly = false;  // a text the modern layout does not make
+    bool ofTheCode = true;     // a text of the code, which the layout warnings are about
 };
 
 constexpr std::array kOutputKinds{
@@ -97,7 +99,7 @@ constexpr std::array kOutputKinds{
     OutputKind{"hotwords", &previewActionOutput<&PreviewAction::hotWords>},
     OutputKind{"wrapped-hotwords", &previewActionOutput<&PreviewAction::wrappedHotWords>, false, true},
     OutputKind{"numbers", &previewActionOutput<&PreviewAction::numberLines>},
-    OutputKind{"settings", &settingsOutput},
+    OutputKind{"settings", &settingsOutput, false, false, false},
 };
 
 std::string outputNameList() {
@@ -125,6 +127,7 @@ std::string helpText() {
                   outputNameList(),
                   "\n"
                   "  --box-code FILE   with --print combined: the search box code to put in, byte for byte\n"
+                  "  --no-warnings     leaves out the warnings about settings the code will not show as they say\n"
                   "  --help            shows this help\n"
                   "  --version         shows the version\n"
                   "\"--print settings\" writes the settings with their names, a template to edit.\n");
@@ -135,6 +138,7 @@ struct Request {
     std::vector<std::string_view> assignments;
     const OutputKind* output = &kOutputKinds.front();
     std::optional<std::string_view> boxCodePath;
+    bool warnings = true;
     std::optional<std::string> reply;  // what --help or --version answer instead of generating
 };
 
@@ -174,6 +178,8 @@ Request parseRequest(std::span<const std::string_view> args) {
             request.output = &outputKindNamed(reader.valueOf(arg));
         } else if (arg == "--box-code") {
             request.boxCodePath = reader.valueOf(arg);
+        } else if (arg == "--no-warnings") {
+            request.warnings = false;
         } else {
             const std::string_view kind = arg.starts_with('-') ? "unknown option " : "unexpected argument ";
             throw UsageError(concat(kind, inQuotes(arg)));
@@ -245,7 +251,13 @@ Settings effectiveSettings(const Request& request, std::istream& in) {
     return settings;
 }
 
-std::string generate(const Request& request, std::istream& in) {
+// The text to write, and the warnings to give about it.
+struct Generated {
+    std::string text;
+    std::vector<LayoutWarning> warnings;
+};
+
+Generated generate(const Request& request, std::istream& in) {
     const Settings settings = effectiveSettings(request, in);
     if (request.output->classicOnly && layoutOf(settings) == Layout::Modern) {
         throw UsageError(concat("--print ", request.output->name,
@@ -254,7 +266,9 @@ std::string generate(const Request& request, std::istream& in) {
     }
     const std::optional<std::string> boxCode =
         request.boxCodePath ? std::optional(readFile(*request.boxCodePath)) : std::nullopt;
-    return request.output->build(settings, boxCode);
+    Generated generated{.text = request.output->build(settings, boxCode), .warnings = {}};
+    if (request.warnings && request.output->ofTheCode) generated.warnings = layoutWarnings(generatePreview(settings));
+    return generated;
 }
 
 void writeBytes(std::ostream& out, std::string_view bytes) {
@@ -272,7 +286,15 @@ int runGenerator(std::span<const std::string_view> args, std::istream& in, std::
                  std::ostream& err) {
     try {
         const Request request = parseRequest(args);
-        writeBytes(out, request.reply ? *request.reply : generate(request, in));
+        if (request.reply) {
+            writeBytes(out, *request.reply);
+            return 0;
+        }
+        const Generated generated = generate(request, in);
+        writeBytes(out, generated.text);
+        for (const LayoutWarning& warning : generated.warnings) {
+            writeBytes(err, concat("pelmora-gen: warning: ", warning.english, "\n"));
+        }
         return 0;
     } catch (const UsageError& error) {
         return reportUsageError(err, error.what());

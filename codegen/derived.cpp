@@ -1,6 +1,7 @@
 #include "codegen/derived.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "codegen/wholenumber.h"
 
@@ -60,6 +61,38 @@ void rewriteShopAddress(std::string& address) {
     const std::size_t rest = address.size() - read;
     std::memmove(text + written, text + read, rest);
     address.resize(written + rest);
+}
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerPrefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void secureShopAddress(std::string& address) {
+    if (startsWithIgnoringCase(address, "https://")) return;
+    if (startsWithIgnoringCase(address, "http://")) {
+        address.replace(0, 4, "https");
+    } else if (address.starts_with("//")) {
+        address.insert(0, "https:");
+    } else {
+        address.insert(0, "https://");
+    }
+}
+
+void applyShopAddressRule(Settings& settings) {
+    if (layoutOf(settings) == Layout::Modern) {
+        secureShopAddress(settings.edtdizhi);
+    } else {
+        rewriteShopAddress(settings.edtdizhi);
+    }
 }
 
 }  // namespace pelmora

@@ -21,7 +21,16 @@ struct DerivedNumbers {
 // The arithmetic wraps around in 32 bits, as the numbers are written into the HTML unclamped.
 DerivedNumbers computeDerivedNumbers(const Settings& settings);
 
-// Turns every "https" (exact case) in the address into "http".
+// Turns every "https" (exact case) in the address into "http": the classic rule, from when shop
+// pages were served over plain http.
 void rewriteShopAddress(std::string& address);
+
+// Makes the address an https one, as a page served over https needs its form target and links
+// to be: "https://…" stays as typed, "http://…" becomes "https://…" (the scheme in any case),
+// "//…" gets "https:" in front and any other text "https://".
+void secureShopAddress(std::string& address);
+
+// The rule of the layout the settings choose, applied to their shop address.
+void applyShopAddressRule(Settings& settings);
 
 }  // namespace pelmora

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "codegen/escaping.h"
 #include "codegen/hotwords.h"
 #include "codegen/linelist.h"
 #include "codegen/piecewriter.h"
@@ -45,35 +46,21 @@ std::int32_t controlsWidth(const Settings& s) {
 // set a property, and write every number as it parses, since CSS reads neither " 35" nor "$23".
 // docs/modern-layout.md gives the reason for each difference.
 
-// Where the search forms differ: the classic one of the code for the shop page, the classic one
-// of the preview page, and the modern one of both. The rest of the form is the same text.
-struct FormVariant {
+// The classic search forms: the one of the code for the shop page and the one of the preview
+// page. The rest of the form is the same text.
+struct ClassicForm {
     std::optional<NumberText> formHeight;  // none: the form has no style
-    std::string_view formReset;            // declarations in front of the form's height
-    std::string_view inputReset;           // in front of the input's border
-    NumberText borderWidth;
     NumberText inputWidth;
     std::string_view inputHeightProperty;  // CSS text from the input's width to its height
-    NumberText inputHeight;
-    NumberText imageWidth;
-    std::string_view buttonReset;  // in front of the button's border
-    NumberText buttonWidth;
     std::string_view buttonHeightProperty;
     NumberText buttonHeight;
 };
 
-FormVariant classicShopPageForm(const Settings& s, const DerivedNumbers& n) {
-    return FormVariant{
+ClassicForm classicShopPageForm(const Settings& s, const DerivedNumbers& n) {
+    return ClassicForm{
         .formHeight = typed(s.edtgaodu),
-        .formReset = "",
-        .inputReset = "",
-        .borderWidth = typed(s.cbbxiankuan),
         .inputWidth = number(n.boxInputWidth),
         .inputHeightProperty = "px;line-height:",
-        .inputHeight = typed(s.edtgaodu),
-        .imageWidth = typed(s.edtwenbentukuan),
-        .buttonReset = "",
-        .buttonWidth = typed(s.edtanniukuan),
         .buttonHeightProperty = "px;line-height:",
         .buttonHeight = typed(s.edtgaodu),
     };
@@ -81,131 +68,223 @@ FormVariant classicShopPageForm(const Settings& s, const DerivedNumbers& n) {
 
 // The button's height is parsed: the classic preview page is where a height that is not a whole
 // number shows, by failing, while the code for the shop page keeps the height as typed.
-FormVariant classicPreviewForm(const Settings& s, const DerivedNumbers& n) {
-    return FormVariant{
+ClassicForm classicPreviewForm(const Settings& s, const DerivedNumbers& n) {
+    return ClassicForm{
         .formHeight = std::nullopt,
-        .formReset = "",
-        .inputReset = "",
-        .borderWidth = typed(s.cbbxiankuan),
         .inputWidth = number(n.previewInputWidth),
         .inputHeightProperty = "px; height:",
-        .inputHeight = typed(s.edtgaodu),
-        .imageWidth = typed(s.edtwenbentukuan),
-        .buttonReset = "",
-        .buttonWidth = typed(s.edtanniukuan),
         .buttonHeightProperty = "px;height:",
         .buttonHeight = parsed(s.edtgaodu),
     };
 }
 
-// Both controls border-box sized W × H and B × H side by side in a flex row, with no padding,
-// margin, text size or line height of the engine's or the host page's.
-FormVariant modernForm(const Settings& s) {
-    const NumberText height = parsed(s.edtgaodu);
-    return FormVariant{
-        .formHeight = height,
-        .formReset = "display:flex;margin:0;padding:0;",
-        .inputReset = "box-sizing:border-box;margin:0;padding:0;font-size:13px;line-height:normal;text-indent:0;"
-                      "text-align:left;",
+// The modern search form's numbers, each parsed.
+struct ModernForm {
+    NumberText height;
+    NumberText borderWidth;
+    NumberText inputWidth;
+    NumberText imageWidth;
+    NumberText buttonWidth;
+};
+
+ModernForm modernForm(const Settings& s) {
+    return ModernForm{
+        .height = parsed(s.edtgaodu),
         .borderWidth = parsed(s.cbbxiankuan),
         .inputWidth = parsed(s.edtwenbenkuan),
-        .inputHeightProperty = "px;height:",
-        .inputHeight = height,
         .imageWidth = parsed(s.edtwenbentukuan),
-        .buttonReset = "box-sizing:border-box;margin:0;padding:0;font-size:13px;line-height:normal;",
         .buttonWidth = parsed(s.edtanniukuan),
-        .buttonHeightProperty = "px;height:",
-        .buttonHeight = height,
     };
 }
 
-// Where the banners differ: the banner block holding the custom code, then the positioning
-// block that places the search box.
-struct BannerVariant {
-    std::string_view bannerReset;  // declarations in front of the banner's width
-    NumberText bannerWidth;
-    NumberText bannerHeight;
-    std::string_view blockReset;  // in front of the positioning block's width
-    NumberText blockWidth;
-    NumberText blockHeight;
-    std::string_view placement;  // CSS text from the block's height to its top offset
-    NumberText top;
-    NumberText right;
-    std::string_view blockStyleEnd;
+// How a layout writes the texts typed into attributes: the classic code as given, the modern
+// code escaped (escaping.h).
+struct AttributesAsGiven {
+    static std::string_view of(std::string_view text) { return text; }
 };
+struct AttributesEscaped {
+    static HtmlText of(std::string_view text) { return {text}; }
+};
+
+// The search form's elements and attributes, the same in every layout; `styles` writes the
+// style attributes' texts.
+template <typename Attributes, typename Out, typename Styles>
+void writeSearchForm(Out& out, const Settings& s, const Styles& styles, std::string_view hotWords) {
+    out << "<form ";
+    styles.form(out);
+    out << "action=\"" << Attributes::of(s.edtdizhi) << "/search.htm?search=y&v=1\" method=\"post\" target=\"_blank\">"
+        << "\t<input class=\"keyword\" name=\"keyword\"  type=\"text\" style=\"";
+    styles.input(out);
+    out << "\" value=\"" << Attributes::of(s.edtguanjianzi) << "\" /><input class=\"submit\" style=\"";
+    styles.button(out);
+    out << "\" type=\"submit\" name=\"submit\"  value=\"" << Attributes::of(s.edtanniuwenzi) << "\"/>"
+        << "</form>" << hotWords;
+}
+
+struct ClassicFormStyles {
+    const Settings& s;
+    const ClassicForm& v;
+
+    template <typename Out>
+    void form(Out& out) const {
+        if (v.formHeight) out << "style=\"height:" << *v.formHeight << "px;\" ";
+    }
+    template <typename Out>
+    void input(Out& out) const {
+        out << "border:" << s.edtsexi << " " << s.cbbxiankuan << "px solid; width:" << v.inputWidth
+            << v.inputHeightProperty << s.edtgaodu << "px;background:url(" << s.edtwenbenbeijing << ") "
+            << s.edtwenbense << " no-repeat; padding-left:" << s.edtwenbentukuan << "px; color:" << s.edtguanjianzise;
+    }
+    template <typename Out>
+    void button(Out& out) const {
+        out << "border:" << s.cbbxiankuan << "px solid " << s.edtsexi << "; color:" << s.edtwenzise
+            << ";width:" << s.edtanniukuan << v.buttonHeightProperty << v.buttonHeight << "px; background:url("
+            << s.edtanniubeijing << ") " << s.edtsexi << "; font-weight:700";
+    }
+};
+
+// Every declaration of the modern layout is !important, which no host style sheet's rule beats,
+// and each element sets every property a host page can set on it, or pass down to it, that
+// would move it: docs/modern-layout.md gives the reason for each.
+constexpr char kModernControl[] =
+    "display:block!important;position:static!important;flex:none!important;box-sizing:border-box!important;"
+    "margin:0!important;min-width:0!important;max-width:none!important;min-height:0!important;"
+    "max-height:none!important;font-size:13px!important;line-height:normal!important;text-indent:0!important;"
+    "letter-spacing:normal!important;word-spacing:normal!important;direction:ltr!important;"
+    "writing-mode:horizontal-tb!important;";
+
+struct ModernFormStyles {
+    const Settings& s;
+    const ModernForm& v;
+
+    template <typename Out>
+    void form(Out& out) const {
+        out << "style=\"display:flex!important;position:static!important;float:none!important;margin:0!important;"
+               "padding:0!important;border:0!important;height:"
+            << v.height
+            << "px!important;min-height:0!important;max-height:none!important;white-space:normal!important;"
+               "direction:ltr!important;writing-mode:horizontal-tb!important\" ";
+    }
+    template <typename Out>
+    void input(Out& out) const {
+        out << kModernControl << "padding:0 0 0 " << v.imageWidth << "px!important;text-align:left!important;";
+        writeControlBox(out, v.inputWidth);
+        out << "background:url('" << CssStringText{s.edtwenbenbeijing} << "') no-repeat!important;background-color:"
+            << CssValueText{s.edtwenbense} << "!important;color:" << CssValueText{s.edtguanjianzise} << "!important";
+    }
+    template <typename Out>
+    void button(Out& out) const {
+        out << kModernControl << "padding:0!important;text-align:center!important;";
+        writeControlBox(out, v.buttonWidth);
+        out << "background:url('" << CssStringText{s.edtanniubeijing} << "')!important;background-color:"
+            << CssValueText{s.edtsexi} << "!important;color:" << CssValueText{s.edtwenzise}
+            << "!important;font-weight:700!important";
+    }
+
+private:
+    template <typename Out>
+    void writeControlBox(Out& out, const NumberText& width) const {
+        out << "border:" << v.borderWidth << "px solid!important;border-color:" << CssValueText{s.edtsexi}
+            << "!important;width:" << width << "px!important;height:" << v.height << "px!important;";
+    }
+};
+
+// The banners: the banner block holding the custom code, then the positioning block that
+// places the search box.
 
 // The block floats right under the custom code's last line, moved up by topShift and in by
 // rightShift.
-BannerVariant classicBanner(const Settings& s, const DerivedNumbers& n) {
-    return BannerVariant{
-        .bannerReset = "",
-        .bannerWidth = typed(s.edtzidingyikuan),
-        .bannerHeight = typed(s.edtzidingyigao),
-        .blockReset = "",
-        .blockWidth = number(n.outerWidth),
-        .blockHeight = typed(s.edtgaodu),
-        .placement = "px;position:relative;top:-",
-        .top = number(n.topShift),
-        .right = number(n.rightShift),
-        .blockStyleEnd = "px;float:right",
+struct ClassicBannerStyles {
+    const Settings& s;
+    const DerivedNumbers& n;
+
+    template <typename Out>
+    void banner(Out& out) const {
+        out << "width:" << s.edtzidingyikuan << "px;height:" << s.edtzidingyigao << "px;overflow:hidden";
+    }
+    template <typename Out>
+    void block(Out& out) const {
+        out << "width:" << number(n.outerWidth) << "px; height:" << s.edtgaodu << "px;position:relative;top:-"
+            << number(n.topShift) << "px;right:" << number(n.rightShift) << "px;float:right";
+    }
+};
+
+// The modern banner's numbers, each parsed: the banner's size, then the block's place.
+struct ModernBanner {
+    NumberText bannerWidth;
+    NumberText bannerHeight;
+    NumberText blockWidth;
+    NumberText blockHeight;
+    NumberText top;
+    NumberText right;
+};
+
+ModernBanner modernBanner(const Settings& s) {
+    return ModernBanner{
+        .bannerWidth = parsed(s.edtzidingyikuan),
+        .bannerHeight = parsed(s.edtzidingyigao),
+        .blockWidth = number(controlsWidth(s)),
+        .blockHeight = parsed(s.edtgaodu),
+        .top = parsed(s.edtdingbianju),
+        .right = parsed(s.edtyoubianju),
     };
 }
 
 // The block is placed from the banner's own edges, T down and R in, whatever the custom code
 // holds, and is exactly as wide as the two controls.
-BannerVariant modernBanner(const Settings& s) {
-    return BannerVariant{
-        .bannerReset = "position:relative;padding:0;",
-        .bannerWidth = parsed(s.edtzidingyikuan),
-        .bannerHeight = parsed(s.edtzidingyigao),
-        .blockReset = "margin:0;padding:0;",
-        .blockWidth = number(controlsWidth(s)),
-        .blockHeight = parsed(s.edtgaodu),
-        .placement = "px;position:absolute;top:",
-        .top = parsed(s.edtdingbianju),
-        .right = parsed(s.edtyoubianju),
-        .blockStyleEnd = "px",
-    };
-}
+struct ModernBannerStyles {
+    const ModernBanner& v;
 
-// The hot-words line under the form: the modern one keeps its own margins, line height and
-// alignment, and so do its links.
+    template <typename Out>
+    void banner(Out& out) const {
+        out << "display:block!important;position:relative!important;padding:0!important;border:0!important;width:"
+            << v.bannerWidth << "px!important;min-width:0!important;max-width:none!important;height:" << v.bannerHeight
+            << "px!important;min-height:0!important;max-height:none!important;flex:none!important;"
+               "overflow:hidden!important";
+    }
+    template <typename Out>
+    void block(Out& out) const {
+        out << "display:block!important;position:absolute!important;top:" << v.top << "px!important;right:" << v.right
+            << "px!important;bottom:auto!important;left:auto!important;margin:0!important;padding:0!important;"
+               "border:0!important;width:"
+            << v.blockWidth << "px!important;min-width:0!important;max-width:none!important;height:" << v.blockHeight
+            << "px!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
+               "writing-mode:horizontal-tb!important";
+    }
+};
+
+// The hot-words line under the form: the modern one sets its own box and text properties, and
+// so do its links, and it writes the words as typed.
 HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
-    const bool modern = layout == Layout::Modern;
-    return HotWordLinks{
-        .words = s.edtreci,
-        .colour = s.edtrecise,
-        .shopAddress = s.edtdizhi,
-        .lineReset = modern ? "margin:0;padding:0;line-height:18px;text-align:left;" : "",
-        .linkReset = modern ? "margin:0;padding:0;font-size:12px;line-height:18px;vertical-align:baseline;" : "",
-    };
+    HotWordLinks links{.words = s.edtreci, .colour = s.edtrecise, .shopAddress = s.edtdizhi};
+    if (layout == Layout::Classic) return links;
+    links.lineStyle =
+        "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
+        "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
+        "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
+        "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
+        "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
+        "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
+    links.linkStyle =
+        "display:inline!important;position:static!important;float:none!important;margin:0!important;"
+        "padding:0!important;border:0!important;font-size:12px!important;line-height:18px!important;"
+        "vertical-align:baseline!important;white-space:normal!important;letter-spacing:normal!important;"
+        "word-spacing:normal!important;writing-mode:horizontal-tb!important;text-decoration:none!important;";
+    links.colourEnd = "!important";
+    links.texts = HotWordTexts::Typed;
+    return links;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-template <typename Out>
-void writeSearchForm(Out& out, const Settings& s, const FormVariant& v, std::string_view hotWords) {
-    out << "<form ";
-    if (v.formHeight) out << "style=\"" << v.formReset << "height:" << *v.formHeight << "px;\" ";
-    out << "action=\"" << s.edtdizhi << "/search.htm?search=y&v=1\" method=\"post\" target=\"_blank\">"
-        << "\t<input class=\"keyword\" name=\"keyword\"  type=\"text\" style=\"" << v.inputReset << "border:"
-        << s.edtsexi << " " << v.borderWidth << "px solid; width:" << v.inputWidth << v.inputHeightProperty
-        << v.inputHeight << "px;background:url(" << s.edtwenbenbeijing << ") " << s.edtwenbense
-        << " no-repeat; padding-left:" << v.imageWidth << "px; color:" << s.edtguanjianzise << "\" value=\""
-        << s.edtguanjianzi << "\" /><input class=\"submit\" style=\"" << v.buttonReset << "border:" << v.borderWidth
-        << "px solid " << s.edtsexi << "; color:" << s.edtwenzise << ";width:" << v.buttonWidth
-        << v.buttonHeightProperty << v.buttonHeight << "px; background:url(" << s.edtanniubeijing << ") "
-        << s.edtsexi << "; font-weight:700\" type=\"submit\" name=\"submit\"  value=\"" << s.edtanniuwenzi << "\"/>"
-        << "</form>" << hotWords;
-}
-
 // The banner block up to the start of the positioning block's content.
-template <typename Out>
-void writeBannerOpening(Out& out, const Settings& s, const BannerVariant& b) {
-    out << "<div style=\"" << b.bannerReset << "width:" << b.bannerWidth << "px;height:" << b.bannerHeight
-        << "px;overflow:hidden\">" << s.mmozidingyi << "<div style=\"" << b.blockReset << "width:" << b.blockWidth
-        << "px; height:" << b.blockHeight << b.placement << b.top << "px;right:" << b.right << b.blockStyleEnd
-        << "\">";
+template <typename Out, typename Styles>
+void writeBannerOpening(Out& out, const Settings& s, const Styles& styles) {
+    out << "<div style=\"";
+    styles.banner(out);
+    out << "\">" << s.mmozidingyi << "<div style=\"";
+    styles.block(out);
+    out << "\">";
 }
 
 constexpr char kBannerClosing[] = "</div></div>";
@@ -235,12 +314,11 @@ bool anyHoldsLoneLineBreak(const Settings& s) {
 // The classic preview builds a search box of its own, under the wrapped hot-words block.
 void writeClassicPreviewPage(const Preview& preview, std::string& page) {
     const Settings& s = preview.settings;
-    const FormVariant form = classicPreviewForm(s, preview.numbers);
-    const BannerVariant classic = classicBanner(s, preview.numbers);
+    const ClassicForm form = classicPreviewForm(s, preview.numbers);
     writeLines(page, anyHoldsLoneLineBreak(s), [&](auto& out) {
         writeBackdrop(out);
-        writeBannerOpening(out, s, classic);
-        writeSearchForm(out, s, form, preview.wrappedHotWordsBlock);
+        writeBannerOpening(out, s, ClassicBannerStyles{s, preview.numbers});
+        writeSearchForm<AttributesAsGiven>(out, s, ClassicFormStyles{s, form}, preview.wrappedHotWordsBlock);
         out << kBannerClosing;
     });
 }
@@ -249,12 +327,12 @@ void writeClassicPreviewPage(const Preview& preview, std::string& page) {
 // after this preview, its line breaks as the window's code buffer holds them.
 void writeModernPreviewPage(const Preview& preview, std::string& page) {
     const Settings& s = preview.settings;
-    const BannerVariant modern = modernBanner(s);
+    const ModernBanner banner = modernBanner(s);
     writeLines(page, anyHoldsLoneLineBreak(s), [&](auto& out) {
         out << "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\">";
         writeBackdrop(out);
         out << "</head><body>";
-        writeBannerOpening(out, s, modern);
+        writeBannerOpening(out, s, ModernBannerStyles{banner});
         out << preview.searchBoxCode << kBannerClosing << "</body></html>";
     });
 }
@@ -266,18 +344,30 @@ void generatePreview(const Settings& typed, Preview& preview) {
     const DerivedNumbers numbers = computeDerivedNumbers(typed);
     const Layout layout = layoutOf(typed);
     // Its texts are the typed ones, which the preview's settings copy; only the address differs.
-    const FormVariant form = layout == Layout::Modern ? modernForm(typed) : classicShopPageForm(typed, numbers);
+    std::optional<ModernForm> modern;
+    std::optional<ClassicForm> classic;
+    if (layout == Layout::Modern) {
+        modern.emplace(modernForm(typed));
+    } else {
+        classic.emplace(classicShopPageForm(typed, numbers));
+    }
     preview.numbers = numbers;
     preview.settings = typed;
     Settings& s = preview.settings;
-    rewriteShopAddress(s.edtdizhi);
+    applyShopAddressRule(s);
     writeHotWordsBlock(hotWordLinks(s, layout), preview.hotWordsBlock);
     if (layout == Layout::Classic) {
         writeWrappedHotWordsBlock(preview.hotWordsBlock, preview.wrappedHotWordsBlock);
     } else {
         preview.wrappedHotWordsBlock.clear();
     }
-    writePieces(preview.searchBoxCode, [&](auto& out) { writeSearchForm(out, s, form, preview.hotWordsBlock); });
+    writePieces(preview.searchBoxCode, [&](auto& out) {
+        if (modern) {
+            writeSearchForm<AttributesEscaped>(out, s, ModernFormStyles{s, *modern}, preview.hotWordsBlock);
+        } else {
+            writeSearchForm<AttributesAsGiven>(out, s, ClassicFormStyles{s, *classic}, preview.hotWordsBlock);
+        }
+    });
 }
 
 Preview generatePreview(const Settings& typed) {
@@ -300,12 +390,14 @@ std::string previewPage(const Preview& preview) {
 // Both layouts read the derived numbers first, so that an invalid text is named in their order.
 void writeCombinedCode(const Settings& settings, std::string_view boxCode, std::string& combined) {
     const DerivedNumbers numbers = computeDerivedNumbers(settings);
-    const BannerVariant opening =
-        layoutOf(settings) == Layout::Modern ? modernBanner(settings) : classicBanner(settings, numbers);
-    writePieces(combined, [&](auto& out) {
-        writeBannerOpening(out, settings, opening);
-        out << boxCode << kBannerClosing;
-    });
+    const auto write = [&](const auto& styles) {
+        writePieces(combined, [&](auto& out) {
+            writeBannerOpening(out, settings, styles);
+            out << boxCode << kBannerClosing;
+        });
+    };
+    if (layoutOf(settings) == Layout::Modern) return write(ModernBannerStyles{modernBanner(settings)});
+    write(ClassicBannerStyles{settings, numbers});
 }
 
 std::string combinedCode(const Settings& settings, std::string_view boxCode) {

@@ -1,5 +1,8 @@
 #include "codegen/hotwords.h"
 
+#include <algorithm>
+
+#include "codegen/escaping.h"
 #include "codegen/linelist.h"
 #include "codegen/piecewriter.h"
 
@@ -76,7 +79,65 @@ private:
     std::string unquoted_;
 };
 
+// Calls onWord with each word between "|", blanks around it dropped, empty ones left out.
+template <typename OnWord>
+void forEachTypedHotWord(std::string_view text, OnWord onWord) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(kDelimiter, start), text.size());
+        std::size_t first = start;
+        std::size_t last = end;
+        while (first < last && isBlank(text[first])) ++first;
+        while (last > first && isBlank(text[last - 1])) --last;
+        if (first < last) onWord(text.substr(first, last - first));
+        start = end + 1;
+    }
+}
+
+// How the texts of one layout reach the line: as given, or escaped for their places.
+struct TextsAsGiven {
+    static std::string_view html(std::string_view text) { return text; }
+    static std::string_view cssValue(std::string_view text) { return text; }
+    static std::string_view queryWord(std::string_view text) { return text; }
+    template <typename OnWord>
+    static void forEachWord(std::string_view words, OnWord onWord) {
+        HotWordScanner(words).forEach(onWord);
+    }
+};
+
+struct TextsEscaped {
+    static HtmlText html(std::string_view text) { return {text}; }
+    static CssValueText cssValue(std::string_view text) { return {text}; }
+    static QueryWordText queryWord(std::string_view text) { return {text}; }
+    template <typename OnWord>
+    static void forEachWord(std::string_view words, OnWord onWord) {
+        forEachTypedHotWord(words, onWord);
+    }
+};
+
+template <typename Texts, typename Out>
+void writeLine(Out& out, const HotWordLinks& links) {
+    out << "<div style=\"" << links.lineStyle;
+    if (links.words.empty()) {
+        out << "\"></div>";
+        return;
+    }
+    out << "color:" << Texts::cssValue(links.colour) << links.colourEnd << "\">" << "热搜：";
+    Texts::forEachWord(links.words, [&](std::string_view word) {
+        out << "<a style=\"" << links.linkStyle << "color:" << Texts::cssValue(links.colour) << links.colourEnd
+            << "\" href=\"" << Texts::html(links.shopAddress) << "/search.htm?keyword=" << Texts::queryWord(word)
+            << "\" target=\"_blank\">" << Texts::html(word) << "</a>&nbsp;\r\n";
+    });
+    out << "</div>";
+}
+
 }  // namespace
+
+std::vector<std::string> splitTypedHotWords(std::string_view text) {
+    std::vector<std::string> words;
+    forEachTypedHotWord(text, [&](std::string_view word) { words.emplace_back(word); });
+    return words;
+}
 
 std::vector<std::string> splitHotWords(std::string_view text) {
     std::vector<std::string> words;
@@ -91,18 +152,11 @@ void writeHotWordsBlock(const HotWordLinks& links, std::string& block) {
     const bool withLoneLineBreaks = holdsLineBreak(links.words) || holdsLoneLineBreak(links.colour) ||
                                     holdsLoneLineBreak(links.shopAddress);
     writeLines(block, withLoneLineBreaks, [&](auto& out) {
-        out << "<div style=\"" << links.lineReset << "font-size:12px;margin-top:5px;";
-        if (links.words.empty()) {
-            out << "\"></div>";
-            return;
+        if (links.texts == HotWordTexts::Typed) {
+            writeLine<TextsEscaped>(out, links);
+        } else {
+            writeLine<TextsAsGiven>(out, links);
         }
-        out << "color:" << links.colour << "\">" << "热搜：";
-        HotWordScanner(links.words).forEach([&](std::string_view word) {
-            out << "<a style=\"" << links.linkReset << "text-decoration:none;color:" << links.colour << "\" href=\""
-                << links.shopAddress << "/search.htm?keyword=" << word << "\" target=\"_blank\">" << word
-                << "</a>&nbsp;\r\n";
-        });
-        out << "</div>";
     });
 }
 

@@ -11,15 +11,26 @@ namespace pelmora {
 // end of the text. Bytes of multi-byte UTF-8 characters are never delimiters.
 std::vector<std::string> splitHotWords(std::string_view text);
 
+// Splits the hot-words text at "|" only, each word as typed without the blanks around it;
+// empty words are left out.
+std::vector<std::string> splitTypedHotWords(std::string_view text);
+
+// How the words are taken from the field and written. Classic: split as splitHotWords says,
+// every text written as given. Typed: split as splitTypedHotWords says, each text escaped for
+// its place (escaping.h), so that the page shows the word and searches for it as typed.
+enum class HotWordTexts { Classic, Typed };
+
 // What the hot-words line is made of.
 struct HotWordLinks {
     std::string_view words;        // the hot-words field
     std::string_view colour;       // of the line and its links
-    std::string_view shopAddress;  // whose search each link opens, written as given
-    // Declarations in front of the line's own and of each link's own: what a layout adds so
-    // that a host page's style sheet cannot move them.
-    std::string_view lineReset{};
-    std::string_view linkReset{};
+    std::string_view shopAddress;  // whose search each link opens
+    // The declarations in front of the line's colour and of each link's, and what follows each
+    // colour: how a layout holds the line against a host page's style sheet.
+    std::string_view lineStyle = "font-size:12px;margin-top:5px;";
+    std::string_view linkStyle = "text-decoration:none;";
+    std::string_view colourEnd{};
+    HotWordTexts texts = HotWordTexts::Classic;
 };
 
 // Writes the hot-words line that ends the search box code into `block`: whole lines, each

@@ -52,7 +52,8 @@ void checkInvalidNumber(const Run& run) {
 }
 
 void checkOutput(std::string_view what, const Run& run) {
-    require(run.err.empty(), "success writes nothing on standard error");
+    require(run.err.empty() || (run.err.starts_with("pelmora-gen: warning: ") && run.err.ends_with("\n")),
+            "success writes only warnings on standard error");
     if (what == "preview" || what == "hotwords" || what == "wrapped-hotwords") {
         require(pelmora::fuzz::isWholeCrLfLines(run.out) && !run.out.empty(), "whole CR LF lines");
     } else if (what == "combined") {

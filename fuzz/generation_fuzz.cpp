@@ -93,6 +93,20 @@ std::string withHttpsAsHttp(std::string address) {
     return address;
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+// The modern layout's address: https whatever scheme was typed.
+std::string withHttps(const std::string& address) {
+    const std::string start = lowered(address.substr(0, 8));
+    if (start.starts_with("https://")) return address;
+    if (start.starts_with("http://")) return "https" + address.substr(4);
+    if (address.starts_with("//")) return "https:" + address;
+    return "https://" + address;
+}
+
 // Generated into a preview that held the texts of other settings: the kept buffers must end up
 // holding exactly what a fresh preview would.
 std::optional<pelmora::Preview> previewOrStop(const Settings& s, pelmora::Preview& kept) {
@@ -120,18 +134,19 @@ std::optional<pelmora::Preview> previewOrStop(const Settings& s, pelmora::Previe
 void checkPreview(const Settings& typed, const pelmora::Preview& p) {
     require(p.numbers == expectedNumbers(typed), "numbers follow 64-bit arithmetic cut to 32 bits");
     Settings rewritten = typed;
-    rewritten.edtdizhi = withHttpsAsHttp(typed.edtdizhi);
+    rewritten.edtdizhi = isModern(typed) ? withHttps(typed.edtdizhi) : withHttpsAsHttp(typed.edtdizhi);
     require(p.settings == rewritten, "the preview's settings are the typed ones with the address rewritten");
     require(pelmora::fuzz::isWholeCrLfLines(p.hotWordsBlock), "the hot-words block is whole CR LF lines");
     const Settings& s = p.settings;
     if (isModern(s)) {
         require(p.wrappedHotWordsBlock.empty(), "the modern layout wraps no hot-words block");
-        require(p.hotWordsBlock.starts_with(
-                    "<div style=\"margin:0;padding:0;line-height:18px;text-align:left;font-size:12px;margin-top:5px;"),
-                "the modern hot-words line sets its own margins and line height");
-        require(p.searchBoxCode.starts_with("<form style=\"display:flex;margin:0;padding:0;height:" +
-                                            asParsed(s.edtgaodu) + "px;\" action=\"" + s.edtdizhi),
-                "the modern search box code starts with its form, the height parsed");
+        require(p.hotWordsBlock.starts_with("<div style=\"display:block!important;position:static!important;"),
+                "the modern hot-words line sets its own box");
+        require(p.searchBoxCode.starts_with("<form style=\"display:flex!important;"),
+                "the modern search box code starts with its form");
+        require(p.searchBoxCode.find("border:0!important;height:" + asParsed(s.edtgaodu) + "px!important;") !=
+                    std::string::npos,
+                "the modern form takes the parsed height");
     } else {
         require(p.wrappedHotWordsBlock ==
                     "<div style=\"font-size:12px;margin-top:-10px;\">" + p.hotWordsBlock + "</div>\r\n",
@@ -188,9 +203,12 @@ void checkCombinedCode(const Settings& typed, const std::string& box) {
         require(pelmora::combinedCode(typed, "").ends_with("</div></div>"),
                 "the combined code before any preview still closes the banner");
         if (isModern(typed)) {
-            require(combined.starts_with("<div style=\"position:relative;padding:0;width:" +
-                                         asParsed(typed.edtzidingyikuan) + "px;height:" +
-                                         asParsed(typed.edtzidingyigao) + "px;overflow:hidden\">" + typed.mmozidingyi),
+            require(combined.starts_with("<div style=\"display:block!important;position:relative!important;padding:0!important;"
+                                         "border:0!important;width:" +
+                                         asParsed(typed.edtzidingyikuan) + "px!important;min-width:0!important;"
+                                         "max-width:none!important;height:" + asParsed(typed.edtzidingyigao) +
+                                         "px!important;min-height:0!important;max-height:none!important;flex:none!important;"
+                                         "overflow:hidden!important\">" + typed.mmozidingyi),
                     "the modern banner holds the custom code, its size parsed");
         }
     } catch (const pelmora::InvalidWholeNumber& error) {

@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh run|test|screenshot
 set -euo pipefail
 
-common=(cmake make g++ pkg-config nlohmann-json3-dev
+common=(cmake make g++ pkg-config nlohmann-json3-dev libgumbo-dev
         qt6-base-dev qt6-webengine-dev libgl-dev libglx-dev qt6-qpa-plugins fonts-noto-cjk
         qt6-translations-l10n)
 # The browser tests also lay out the generated code in Debian's browser engines; WebKitGTK's

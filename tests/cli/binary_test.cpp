@@ -39,6 +39,11 @@ struct ProgramCase {
     std::string errStart;
 };
 
+// The classic code's address is an http one, which a page served over https warns about.
+const std::string kClassicAddressWarning =
+    "pelmora-gen: warning: edtdizhi: the shop address http://pelmora.taobao.com is an http one: searching from an "
+    "https shop page, the browser warns that the form is not secure (the modern layout uses https)\n";
+
 // A text written out by hand for the modern layout.
 std::string goldenText(const std::string& name) {
     return readBytes(std::filesystem::path(PELMORA_GOLDEN_DIR) / name);
@@ -72,12 +77,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     0,
                     [] { return previewPage(generatePreview(defaultSettings())); },
-                    ""},
+                    kClassicAddressWarning},
         ProgramCase{"nominal: hot words from standard input",
                     {"--settings", "-", "--print", "hotwords"},
                     R"({"edtreci": "甲 乙|丙"})",
                     0,
                     [] { return generatePreview(withHotWords("甲 乙|丙")).hotWordsBlock; },
+                    kClassicAddressWarning},
+        ProgramCase{"nominal: warnings left out",
+                    {"--no-warnings", "--print", "hotwords"},
+                    "",
+                    0,
+                    [] { return generatePreview(defaultSettings()).hotWordsBlock; },
                     ""},
         ProgramCase{"nominal: the modern combined code",
                     {"--set", "chkxiandai=1", "--print", "combined"},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "codegen/warnings.h"
 
 namespace pelmora::testing {
 namespace {
@@ -104,8 +105,13 @@ TEST_P(GeneratorOutput, MatchesWhatThePreviewActionBuilds) {
     }
     const RunResult run = runInProcess(args, input);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, row.expected(generatePreview(settingsWith(row.texts))));
+    const Preview preview = generatePreview(settingsWith(row.texts));
+    std::string warnings;
+    for (const LayoutWarning& warning : layoutWarnings(preview)) {
+        warnings += "pelmora-gen: warning: " + warning.english + "\n";
+    }
+    EXPECT_EQ(run.err, warnings);
+    EXPECT_EQ(run.out, row.expected(preview));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -597,6 +603,41 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--settings", "/nonexistent/settings.json", "--set", "edtwenbenkuan=x", "--version"}},
         VersionCase{"edge: --help after it is not read", {"--version", "--help"}}),
     RowName());
+
+// ---------------------------------------------------------------------------------------------
+// Settings the code will not show as they say are named on standard error; the text is written
+// all the same.
+
+TEST(GeneratorWarnings, GoToStandardErrorWithExitStatusZero) {
+    const RunResult run = runInProcess({"--set", "chkxiandai=1", "--set", "cbbxiankuan=20", "--set", "edtdingbianju=-3",
+                                        "--print", "box"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.out.empty());
+    EXPECT_EQ(run.err,
+              "pelmora-gen: warning: cbbxiankuan: a border of 20 px is more than half the height of 35 px: the "
+              "controls grow taller than the height\n"
+              "pelmora-gen: warning: edtdingbianju: a top margin of -3 px is negative: the banner cuts off the top "
+              "of the search box\n");
+}
+
+TEST(GeneratorWarnings, AreLeftOutOnRequestAndForTheSettingsTemplate) {
+    const std::vector<std::string> odd = {"--set", "chkxiandai=1", "--set", "cbbxiankuan=20"};
+    const RunResult warned = runInProcess(joined(odd, {"--print", "combined"}));
+    const RunResult quiet = runInProcess(joined(odd, {"--print", "combined", "--no-warnings"}));
+    EXPECT_NE(warned.err, "");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, warned.out);
+    const RunResult settings = runInProcess(joined(odd, {"--print", "settings"}));
+    EXPECT_EQ(settings.status, 0);
+    EXPECT_EQ(settings.err, "");
+}
+
+TEST(GeneratorWarnings, AnInvalidNumberIsAnErrorNotAWarning) {
+    const RunResult run = runInProcess({"--set", "chkxiandai=1", "--set", "edtgaodu=35px"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+}
 
 }  // namespace
 }  // namespace pelmora::testing

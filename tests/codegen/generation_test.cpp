@@ -254,30 +254,60 @@ std::string invalidTextOf(Action action) {
     return "<no error>";
 }
 
+// Every declaration !important, written out here by hand.
 const std::string kModernLinkStyle =
-    "margin:0;padding:0;font-size:12px;line-height:18px;vertical-align:baseline;text-decoration:none;color:#000";
+    "display:inline!important;position:static!important;float:none!important;margin:0!important;padding:0!important;"
+    "border:0!important;font-size:12px!important;line-height:18px!important;vertical-align:baseline!important;"
+    "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
+    "writing-mode:horizontal-tb!important;text-decoration:none!important;color:#000!important";
+
+const std::string kModernLineStyle =
+    "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
+    "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
+    "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
+    "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
+    "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
+    "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
 
 const std::string kModernHotWordsLines =
-    "<div style=\"margin:0;padding:0;line-height:18px;text-align:left;font-size:12px;margin-top:5px;color:#000\">热搜："
-    "<a style=\"" + kModernLinkStyle + "\" href=\"http://pelmora.taobao.com/search.htm?keyword=Quellox\" target=\"_blank\">Quellox</a>&nbsp;\r\n"
-    "<a style=\"" + kModernLinkStyle + "\" href=\"http://pelmora.taobao.com/search.htm?keyword=Brindova\" target=\"_blank\">Brindova</a>&nbsp;\r\n"
-    "<a style=\"" + kModernLinkStyle + "\" href=\"http://pelmora.taobao.com/search.htm?keyword=Zorvik\" target=\"_blank\">Zorvik</a>&nbsp;\r\n"
+    "<div style=\"" + kModernLineStyle + "color:#000!important\">热搜："
+    "<a style=\"" + kModernLinkStyle + "\" href=\"https://pelmora.taobao.com/search.htm?keyword=Quellox\" target=\"_blank\">Quellox</a>&nbsp;\r\n"
+    "<a style=\"" + kModernLinkStyle + "\" href=\"https://pelmora.taobao.com/search.htm?keyword=Brindova\" target=\"_blank\">Brindova</a>&nbsp;\r\n"
+    "<a style=\"" + kModernLinkStyle + "\" href=\"https://pelmora.taobao.com/search.htm?keyword=Zorvik\" target=\"_blank\">Zorvik</a>&nbsp;\r\n"
     "</div>\r\n";
 
+const std::string kModernControlStyle =
+    "display:block!important;position:static!important;flex:none!important;box-sizing:border-box!important;"
+    "margin:0!important;min-width:0!important;max-width:none!important;min-height:0!important;"
+    "max-height:none!important;font-size:13px!important;line-height:normal!important;text-indent:0!important;"
+    "letter-spacing:normal!important;word-spacing:normal!important;direction:ltr!important;"
+    "writing-mode:horizontal-tb!important;";
+
 const std::string kModernBoxCode =
-    "<form style=\"display:flex;margin:0;padding:0;height:35px;\" action=\"http://pelmora.taobao.com/search.htm?search=y&v=1\" "
-    "method=\"post\" target=\"_blank\">"
-    "\t<input class=\"keyword\" name=\"keyword\"  type=\"text\" style=\"box-sizing:border-box;margin:0;padding:0;font-size:13px;"
-    "line-height:normal;text-indent:0;text-align:left;border:#f30 0px solid; width:200px;height:35px;"
-    "background:url(none) #fff no-repeat; padding-left:0px; color:#ccc\" value=\"Zorvik\" />"
-    "<input class=\"submit\" style=\"box-sizing:border-box;margin:0;padding:0;font-size:13px;line-height:normal;"
-    "border:0px solid #f30; color:#fff;width:75px;height:35px; background:url(none) #f30; font-weight:700\" "
-    "type=\"submit\" name=\"submit\"  value=\"Search\"/></form>" +
+    "<form style=\"display:flex!important;position:static!important;float:none!important;margin:0!important;"
+    "padding:0!important;border:0!important;height:35px!important;min-height:0!important;max-height:none!important;"
+    "white-space:normal!important;direction:ltr!important;writing-mode:horizontal-tb!important\" "
+    "action=\"https://pelmora.taobao.com/search.htm?search=y&v=1\" method=\"post\" target=\"_blank\">"
+    "\t<input class=\"keyword\" name=\"keyword\"  type=\"text\" style=\"" + kModernControlStyle +
+    "padding:0 0 0 0px!important;text-align:left!important;border:0px solid!important;border-color:#f30!important;"
+    "width:200px!important;height:35px!important;background:url('none') no-repeat!important;"
+    "background-color:#fff!important;color:#ccc!important\" value=\"Zorvik\" />"
+    "<input class=\"submit\" style=\"" + kModernControlStyle +
+    "padding:0!important;text-align:center!important;border:0px solid!important;border-color:#f30!important;"
+    "width:75px!important;height:35px!important;background:url('none')!important;background-color:#f30!important;"
+    "color:#fff!important;font-weight:700!important\" type=\"submit\" name=\"submit\"  value=\"Search\"/></form>" +
     kModernHotWordsLines;
 
 const std::string kModernBannerOpening =
-    "<div style=\"position:relative;padding:0;width:950px;height:150px;overflow:hidden\">" + kDefaultCustomCode +
-    "<div style=\"margin:0;padding:0;width:275px; height:35px;position:absolute;top:0px;right:0px\">";
+    "<div style=\"display:block!important;position:relative!important;padding:0!important;border:0!important;"
+    "width:950px!important;min-width:0!important;max-width:none!important;height:150px!important;"
+    "min-height:0!important;max-height:none!important;flex:none!important;overflow:hidden!important\">" +
+    kDefaultCustomCode +
+    "<div style=\"display:block!important;position:absolute!important;top:0px!important;right:0px!important;"
+    "bottom:auto!important;left:auto!important;margin:0!important;padding:0!important;border:0!important;"
+    "width:275px!important;min-width:0!important;max-width:none!important;height:35px!important;"
+    "min-height:0!important;max-height:none!important;overflow:visible!important;"
+    "writing-mode:horizontal-tb!important\">";
 
 const std::string kModernPreviewFile =
     "<!DOCTYPE html>\r\n"
@@ -306,7 +336,7 @@ TEST(ModernLayout, WithoutHotWordsTheLineIsAnEmptyDiv) {
     Settings s = modernSettings();
     s.edtreci = "";
     EXPECT_TRUE(generatePreview(s).searchBoxCode.ends_with(
-        "</form><div style=\"margin:0;padding:0;line-height:18px;text-align:left;font-size:12px;margin-top:5px;\"></div>\r\n"));
+        "</form><div style=\"" + kModernLineStyle + "\"></div>\r\n"));
 }
 
 struct ModernVariation {
@@ -325,31 +355,33 @@ const ModernVariation kModernVariations[] = {
          s.cbbxiankuan = "+2";
          s.edtwenbentukuan = "  030";
      },
-     "border:#f30 2px solid; width:200px;height:35px;background:url(none) #fff no-repeat; padding-left:30px; "
-     "color:#ccc",
-     "<div style=\"margin:0;padding:0;width:275px; height:35px;position:absolute;"},
+     "padding:0 0 0 30px!important;text-align:left!important;border:2px solid!important;"
+     "border-color:#f30!important;width:200px!important;height:35px!important;",
+     "width:275px!important;min-width:0!important;max-width:none!important;height:35px!important;"},
     {"button_takes_the_parsed_width_and_height", [](Settings& s) { s.edtanniukuan = "$28"; s.edtgaodu = "x18"; },
-     "border:0px solid #f30; color:#fff;width:40px;height:24px; background:url(none) #f30;",
-     "width:240px; height:24px;position:absolute"},
+     "width:40px!important;height:24px!important;background:url('none')!important;",
+     "width:240px!important;min-width:0!important;max-width:none!important;height:24px!important;"},
     {"form_takes_the_parsed_height", [](Settings& s) { s.edtgaodu = " 24"; },
-     "<form style=\"display:flex;margin:0;padding:0;height:24px;\" action=", nullptr},
+     "height:24px!important;min-height:0!important;max-height:none!important;white-space:normal!important;", nullptr},
     {"image_width_leaves_the_input_width_alone", [](Settings& s) { s.edtwenbentukuan = "30"; },
-     "width:200px;height:35px;background:url(none) #fff no-repeat; padding-left:30px;",
-     "width:275px; height:35px;position:absolute;top:0px;right:0px\">"},
+     "padding:0 0 0 30px!important;text-align:left!important;border:0px solid!important;"
+     "border-color:#f30!important;width:200px!important;",
+     "top:0px!important;right:0px!important;bottom:auto!important;left:auto!important;"},
     {"top_margin_beyond_the_banner_stays_valid", [](Settings& s) { s.edtdingbianju = "200"; }, "</form>",
-     "position:absolute;top:200px;right:0px\"><form"},
+     "position:absolute!important;top:200px!important;right:0px!important;"},
     {"margins_place_the_block_from_the_banner_edges",
      [](Settings& s) {
          s.edtdingbianju = "0x0A";
          s.edtyoubianju = " 30";
      },
-     "</form>", "position:absolute;top:10px;right:30px\"><form"},
+     "</form>", "position:absolute!important;top:10px!important;right:30px!important;"},
     {"banner_size_as_it_parses", [](Settings& s) { s.edtzidingyikuan = " 990"; s.edtzidingyigao = "$A0"; },
-     "</form>", "<div style=\"position:relative;padding:0;width:990px;height:160px;overflow:hidden\">"},
+     "</form>", "border:0!important;width:990px!important;min-width:0!important;max-width:none!important;"
+                "height:160px!important;"},
     {"negative_numbers_keep_their_sign", [](Settings& s) { s.edtyoubianju = "-5"; s.edtdingbianju = "-0"; },
-     "</form>", "position:absolute;top:0px;right:-5px\">"},
+     "</form>", "top:0px!important;right:-5px!important;"},
     {"controls_width_wraps_around_in_32_bits", [](Settings& s) { s.edtwenbenkuan = "2147483647"; s.edtanniukuan = "1"; },
-     "width:2147483647px;height:35px;", "<div style=\"margin:0;padding:0;width:-2147483648px; height:35px;"},
+     "width:2147483647px!important;height:35px!important;", "border:0!important;width:-2147483648px!important;"},
     {"colours_and_images_as_typed",
      [](Settings& s) {
          s.edtsexi = "";
@@ -357,10 +389,55 @@ const ModernVariation kModernVariations[] = {
          s.edtanniubeijing = "b.png";
          s.edtwenzise = "#ff0";
      },
-     "border: 0px solid; width:200px;height:35px;background:url(kw.png) #fff no-repeat;", nullptr},
-    {"hot_words_keep_the_rewritten_address", [](Settings& s) { s.edtdizhi = "https://a.taobao.com"; s.edtreci = "连衣裙"; },
-     "href=\"http://a.taobao.com/search.htm?keyword=连衣裙\" target=\"_blank\">连衣裙</a>&nbsp;\r\n</div>\r\n", nullptr},
+     "border:0px solid!important;border-color:!important;width:200px!important;height:35px!important;"
+     "background:url('kw.png') no-repeat!important;",
+     nullptr},
+    {"hot_words_take_the_https_address", [](Settings& s) { s.edtdizhi = "http://a.taobao.com"; s.edtreci = "连衣裙"; },
+     "href=\"https://a.taobao.com/search.htm?keyword=连衣裙\" target=\"_blank\">连衣裙</a>&nbsp;\r\n</div>\r\n", nullptr},
 };
+
+// What each layout makes of a typed shop address: the classic code turns every "https" into
+// "http", the modern one uses https, as a page served over https needs.
+struct AddressCase {
+    const char* name;
+    const char* typed;
+    const char* classic;
+    const char* modern;
+};
+
+const AddressCase kAddressCases[] = {
+    {"https_as_typed", "https://a.taobao.com", "http://a.taobao.com", "https://a.taobao.com"},
+    {"http_becomes_https", "http://a.taobao.com", "http://a.taobao.com", "https://a.taobao.com"},
+    {"no_scheme_gets_https", "a.taobao.com", "a.taobao.com", "https://a.taobao.com"},
+    {"scheme_in_capitals", "HTTP://a.taobao.com", "HTTP://a.taobao.com", "https://a.taobao.com"},
+    {"secure_scheme_in_capitals_stays", "HTTPS://a.taobao.com", "HTTPS://a.taobao.com", "HTTPS://a.taobao.com"},
+    {"https_later_in_the_address", "http://https.taobao.com", "http://http.taobao.com", "https://https.taobao.com"},
+    {"without_scheme_name", "//a.taobao.com", "//a.taobao.com", "https://a.taobao.com"},
+    {"host_with_port", "a.test:8443", "a.test:8443", "https://a.test:8443"},
+    {"other_scheme_is_no_scheme", "ftp://a.test", "ftp://a.test", "https://ftp://a.test"},
+    {"empty", "", "", "https://"},
+};
+
+class ShopAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ShopAddresses, EveryTextOfTheLayoutUsesItsRule) {
+    for (const auto& [layout, expected] : {std::pair{"0", GetParam().classic}, std::pair{"1", GetParam().modern}}) {
+        Settings s = defaultSettings();
+        s.chkxiandai = layout;
+        s.edtdizhi = GetParam().typed;
+        const Preview p = generatePreview(s);
+        EXPECT_EQ(p.settings.edtdizhi, expected) << "layout " << layout;
+        const std::string action = std::string("action=\"") + expected + "/search.htm?search=y&v=1\"";
+        const std::string link = std::string("href=\"") + expected + "/search.htm?keyword=Zorvik\"";
+        const std::string page = previewPage(p);
+        for (const std::string* text : {&p.searchBoxCode, &page}) {
+            EXPECT_NE(text->find(action), std::string::npos) << "layout " << layout << ": " << *text;
+            EXPECT_NE(text->find(link), std::string::npos) << "layout " << layout;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShopAddresses, ::testing::ValuesIn(kAddressCases), RowName());
 
 class ModernVariations : public ::testing::TestWithParam<ModernVariation> {};
 
@@ -374,7 +451,7 @@ TEST_P(ModernVariations, ShowInTheGeneratedTexts) {
     if (v.combinedHas) {
         EXPECT_NE(combined.find(v.combinedHas), std::string::npos) << combined;
     }
-    EXPECT_EQ(combined.find("float"), std::string::npos);
+    EXPECT_EQ(combined.find("float:right"), std::string::npos);
     EXPECT_EQ(combined.find("--"), std::string::npos);
 }
 
@@ -405,11 +482,12 @@ TEST(ModernLayout, PreviewPageHoldsTheCombinedCodeWithItsLineBreaksAsCrLf) {
 // anything changes; the classic one writes it as typed and only its page fails.
 TEST(ModernLayout, InvalidHeightStopsThePreviewAndLeavesItAsItWas) {
     Preview kept = generatePreview(modernSettings());
+    const Settings before = kept.settings;
     Settings s = modernSettings();
     s.edtdizhi = "https://other.taobao.com";
     s.edtgaodu = "35px";
     EXPECT_EQ(invalidTextOf([&] { generatePreview(s, kept); }), "35px");
-    EXPECT_TRUE(kept.settings == modernSettings());
+    EXPECT_TRUE(kept.settings == before);
     EXPECT_EQ(kept.searchBoxCode, kModernBoxCode);
     EXPECT_EQ(kept.hotWordsBlock, kModernHotWordsLines);
 }

@@ -53,6 +53,44 @@ const SplitCase kSplitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, SplitHotWords, ::testing::ValuesIn(kSplitCases),
                          RowName());
 
+// The modern layout's split: at "|" only, as the field's caption says.
+class SplitTypedHotWords : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTypedHotWords, YieldsTheWordsAsTyped) {
+    EXPECT_EQ(splitTypedHotWords(GetParam().text), GetParam().items) << "text: " << GetParam().text;
+}
+
+const SplitCase kTypedSplitCases[] = {
+    {"nominal_defaults", "Quellox|Brindova|Zorvik", {"Quellox", "Brindova", "Zorvik"}},
+    {"nominal_empty_text", "", {}},
+    {"blanks_inside_a_word_stay", "连衣裙 女|red  shoes", {"连衣裙 女", "red  shoes"}},
+    {"blanks_around_a_word_dropped", " \ta \r\n| b ", {"a", "b"}},
+    {"empty_words_skipped", "||a|| |b|", {"a", "b"}},
+    {"blanks_only", " \t ", {}},
+    {"quotes_are_text", "\"a|b\"|say \"\"x\"\"", {"\"a", "b\"", "say \"\"x\"\""}},
+    {"markup_is_text", "a<b>bold</b>|</div>after", {"a<b>bold</b>", "</div>after"}},
+    {"line_break_inside_a_word_stays", "a\r\nb", {"a\r\nb"}},
+    {"utf8_bytes_never_delimit", "\xE4\xBD\xA0\xC2\xA0\xE5\xA5\xBD", {"\xE4\xBD\xA0\xC2\xA0\xE5\xA5\xBD"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SplitTypedHotWords, ::testing::ValuesIn(kTypedSplitCases), RowName());
+
+TEST(HotWordsBlock, TypedTextsAreEscapedForTheirPlaces) {
+    std::string block;
+    writeHotWordsBlock({.words = " R&D | a\"<b> |",
+                        .colour = "red;x",
+                        .shopAddress = "https://s.test/?a=1&b",
+                        .lineStyle = "L;",
+                        .linkStyle = "A;",
+                        .colourEnd = "!important",
+                        .texts = HotWordTexts::Typed},
+                       block);
+    const std::string link = "<a style=\"A;color:red\\3B x!important\" href=\"https://s.test/?a=1&amp;b/search.htm?keyword=";
+    EXPECT_EQ(block, "<div style=\"L;color:red\\3B x!important\">热搜：" + link +
+                         "R%26D\" target=\"_blank\">R&amp;D</a>&nbsp;\r\n" + link +
+                         "a%22%3Cb%3E\" target=\"_blank\">a&quot;&lt;b&gt;</a>&nbsp;\r\n</div>\r\n");
+}
+
 // The block is written over what the buffer held before.
 std::string blockOf(std::string_view words, std::string_view colour = "#000") {
     std::string block = "an earlier block";

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codegen/generation.h"
+
+namespace pelmora {
+
+// What the code of a preview will not show as its settings say, on a shop page served over
+// https. Each warning names the setting it is about.
+struct LayoutWarning {
+    std::string_view field;  // the setting's name
+    std::string chinese;     // for the window: names the field by its caption
+    std::string english;     // for pelmora-gen: names the field by its setting name
+};
+
+// The warnings for this preview's settings, in the order of the table in warnings.cpp; none
+// when the code shows everything as the settings say.
+std::vector<LayoutWarning> layoutWarnings(const Preview& preview);
+
+}  // namespace pelmora

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+#include <gumbo.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codegen/escaping.h"
+#include "codegen/generation.h"
+#include "codegen/hotwords.h"
+#include "codegen/piecewriter.h"
+#include "tests/support/tablerows.h"
+
+// The modern code read back as a browser reads it: whatever was typed into a field, the page
+// holds the elements the layout writes, and each text in its place is the typed text.
+namespace pelmora::testing {
+namespace {
+
+// The page parsed by an HTML5 parser, with what the tests look at.
+class ParsedPage {
+public:
+    explicit ParsedPage(std::string html) : html_(std::move(html)) {
+        output_.reset(gumbo_parse_with_options(&kGumboDefaultOptions, html_.data(), html_.size()));
+    }
+
+    std::vector<const GumboElement*> elements(GumboTag tag) const {
+        std::vector<const GumboElement*> found;
+        collect(output_->root, tag, found);
+        return found;
+    }
+    static std::string attribute(const GumboElement* element, const char* name) {
+        const GumboAttribute* a = gumbo_get_attribute(&element->attributes, name);
+        return a ? a->value : "<none>";
+    }
+    static std::string textOf(const GumboElement* element) {
+        std::string text;
+        for (unsigned i = 0; i < element->children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(element->children.data[i]);
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE) text += child->v.text.text;
+            if (child->type == GUMBO_NODE_ELEMENT) text += "<element>";
+        }
+        return text;
+    }
+    // The body's children's tags: what the code left at the top level.
+    std::vector<GumboTag> bodyChildren() const {
+        std::vector<GumboTag> tags;
+        const GumboElement* body = elements(GUMBO_TAG_BODY).front();
+        for (unsigned i = 0; i < body->children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(body->children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT) tags.push_back(child->v.element.tag);
+        }
+        return tags;
+    }
+
+private:
+    struct Freer {
+        void operator()(GumboOutput* o) const { gumbo_destroy_output(&kGumboDefaultOptions, o); }
+    };
+    static void collect(const GumboNode* node, GumboTag tag, std::vector<const GumboElement*>& found) {
+        if (node->type != GUMBO_NODE_ELEMENT) return;
+        if (node->v.element.tag == tag) found.push_back(&node->v.element);
+        for (unsigned i = 0; i < node->v.element.children.length; ++i) {
+            collect(static_cast<const GumboNode*>(node->v.element.children.data[i]), tag, found);
+        }
+    }
+
+    std::string html_;
+    std::unique_ptr<GumboOutput, Freer> output_;
+};
+
+// The text a CSS tokenizer reads from an escaped value: "\HH " and "\c" undone.
+std::string cssUnescaped(std::string_view css) {
+    std::string text;
+    for (std::size_t i = 0; i < css.size(); ++i) {
+        if (css[i] != '\\' || i + 1 == css.size()) {
+            text += css[i];
+            continue;
+        }
+        std::size_t digits = 0;
+        while (digits < 6 && i + 1 + digits < css.size() && std::isxdigit(static_cast<unsigned char>(css[i + 1 + digits]))) {
+            ++digits;
+        }
+        if (digits == 0) {
+            text += css[++i];
+            continue;
+        }
+        text += static_cast<char>(std::stoi(std::string(css.substr(i + 1, digits)), nullptr, 16));
+        i += digits;
+        if (i + 1 < css.size() && css[i + 1] == ' ') ++i;
+    }
+    return text;
+}
+
+// The text between `before` and the next `after` in `text`, or "<missing>".
+std::string between(std::string_view text, std::string_view before, std::string_view after) {
+    const std::size_t start = text.find(before);
+    if (start == std::string_view::npos) return "<missing>";
+    const std::size_t end = text.find(after, start + before.size());
+    if (end == std::string_view::npos) return "<missing>";
+    return std::string(text.substr(start + before.size(), end - start - before.size()));
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            decoded += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+Settings modernWith(void (*change)(Settings&)) {
+    Settings s = defaultSettings();
+    s.chkxiandai = "1";
+    change(s);
+    return s;
+}
+
+ParsedPage combinedPage(const Settings& s) {
+    const Preview p = generatePreview(s);
+    return ParsedPage("<!DOCTYPE html><body>" + combinedCode(p.settings, p.searchBoxCode) + "<p>after</p>");
+}
+
+// The element tree the layout writes: the banner, then the page goes on after it.
+void expectTheLayoutsTree(const ParsedPage& page) {
+    EXPECT_EQ(page.bodyChildren(), (std::vector<GumboTag>{GUMBO_TAG_DIV, GUMBO_TAG_P}));
+    ASSERT_EQ(page.elements(GUMBO_TAG_FORM).size(), 1U);
+    EXPECT_EQ(page.elements(GUMBO_TAG_INPUT).size(), 2U);
+    EXPECT_EQ(page.elements(GUMBO_TAG_DIV).size(), 3U);
+}
+
+const char* const kHostileTexts[] = {
+    "a\"b", "a'b", "a<b>bold</b>", "</div>after", "</form><p>x", "R&D", "&amp;", "x#y", "50%", "a+b",
+    "\"><script>alert(1)</script>", "连衣裙 女", "a\\b", "a;b", ")", "(", "*/", "/*", "!important",
+};
+
+class HostileTexts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileTexts, KeywordAndCaptionAreTheTypedValues) {
+    const std::string typed = GetParam();
+    const ParsedPage page = combinedPage(modernWith([](Settings& s) {
+        s.edtguanjianzi = "k";
+        s.edtanniuwenzi = "c";
+    }));
+    Settings s = modernWith([](Settings&) {});
+    s.edtguanjianzi = typed;
+    s.edtanniuwenzi = typed;
+    const ParsedPage hostile = combinedPage(s);
+    expectTheLayoutsTree(hostile);
+    const auto inputs = hostile.elements(GUMBO_TAG_INPUT);
+    ASSERT_EQ(inputs.size(), 2U);
+    EXPECT_EQ(ParsedPage::attribute(inputs[0], "value"), typed);
+    EXPECT_EQ(ParsedPage::attribute(inputs[1], "value"), typed);
+    EXPECT_EQ(ParsedPage::attribute(inputs[1], "type"), "submit") << "the attributes after it stay";
+    EXPECT_EQ(ParsedPage::attribute(inputs[0], "style"), ParsedPage::attribute(page.elements(GUMBO_TAG_INPUT)[0], "style"));
+}
+
+TEST_P(HostileTexts, AHotWordIsShownAndSearchedForAsTyped) {
+    const std::string typed = GetParam();
+    Settings s = modernWith([](Settings&) {});
+    s.edtreci = "first|" + typed + "|last";
+    const ParsedPage page = combinedPage(s);
+    expectTheLayoutsTree(page);
+    const auto links = page.elements(GUMBO_TAG_A);
+    ASSERT_EQ(links.size(), 3U);
+    EXPECT_EQ(ParsedPage::textOf(links[1]), typed);
+    const std::string href = ParsedPage::attribute(links[1], "href");
+    const std::string prefix = "https://pelmora.taobao.com/search.htm?keyword=";
+    ASSERT_TRUE(href.starts_with(prefix)) << href;
+    const std::string query = href.substr(prefix.size());
+    EXPECT_EQ(query.find_first_of("&#+ \"'<>"), std::string::npos) << query;
+    EXPECT_EQ(percentDecoded(query), typed);
+    EXPECT_EQ(ParsedPage::textOf(links[2]), "last");
+}
+
+TEST_P(HostileTexts, ColoursAndImagesStayWithinTheirDeclarations) {
+    const std::string typed = GetParam();
+    Settings s = modernWith([](Settings&) {});
+    s.edtwenbense = typed;
+    s.edtwenbenbeijing = typed;
+    s.edtguanjianzise = typed;
+    s.edtrecise = typed;
+    const ParsedPage page = combinedPage(s);
+    expectTheLayoutsTree(page);
+    const std::string style = ParsedPage::attribute(page.elements(GUMBO_TAG_INPUT)[0], "style");
+    EXPECT_EQ(cssUnescaped(between(style, "background:url('", "') no-repeat!important;")), typed) << style;
+    EXPECT_EQ(cssUnescaped(between(style, "background-color:", "!important;color:")), typed) << style;
+    EXPECT_TRUE(style.ends_with(";color:" + between(style, ";color:", "!important") + "!important")) << style;
+    EXPECT_EQ(cssUnescaped(between(style, ";color:", "!important")), typed) << style;
+    const std::string line = ParsedPage::attribute(page.elements(GUMBO_TAG_DIV)[2], "style");
+    EXPECT_EQ(cssUnescaped(between(line, "background:none!important;color:", "!important")), typed) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileTexts, ::testing::ValuesIn(kHostileTexts));
+
+TEST(HostileTexts, TheShopAddressStaysInItsAttributes) {
+    Settings s = modernWith([](Settings&) {});
+    s.edtdizhi = "https://a.test/\"><b>x</b>&q=1";
+    const ParsedPage page = combinedPage(s);
+    expectTheLayoutsTree(page);
+    EXPECT_EQ(ParsedPage::attribute(page.elements(GUMBO_TAG_FORM)[0], "action"),
+              "https://a.test/\"><b>x</b>&q=1/search.htm?search=y&v=1");
+    EXPECT_EQ(ParsedPage::attribute(page.elements(GUMBO_TAG_A)[0], "href"),
+              "https://a.test/\"><b>x</b>&q=1/search.htm?keyword=Quellox");
+}
+
+// The classic code keeps every typed text as it is, markup and all.
+TEST(HostileTexts, TheClassicCodeWritesThemAsGiven) {
+    Settings s = defaultSettings();
+    s.edtguanjianzi = "a\"b";
+    s.edtreci = "a<b>bold</b>";
+    const Preview p = generatePreview(s);
+    EXPECT_NE(p.searchBoxCode.find("value=\"a\"b\""), std::string::npos);
+    EXPECT_NE(p.searchBoxCode.find("keyword=a<b>bold</b>\" target=\"_blank\">a<b>bold</b></a>"), std::string::npos);
+}
+
+// The escapes, written out by hand.
+struct EscapeCase {
+    const char* name;
+    std::string text;
+    std::string html;
+    std::string cssString;
+    std::string cssValue;
+    std::string queryWord;
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"plain_text_unchanged", "Zorvik 连衣裙", "Zorvik 连衣裙", "Zorvik 连衣裙", "Zorvik 连衣裙", "Zorvik%20连衣裙"},
+    {"markup", "<a href=\"x\">", "&lt;a href=&quot;x&quot;&gt;", "&lt;a href=&quot;x&quot;&gt;",
+     "\\3C a href=\\22 x\\22 \\3E ", "%3Ca%20href=%22x%22%3E"},
+    {"references_and_query", "R&D#1%+", "R&amp;D#1%+", "R&amp;D#1%+", "R\\26 D#1%+", "R%26D%231%25%2B"},
+    {"quotes_and_backslash", "'\\", "'\\", "\\27 \\5C ", "\\27 \\5C ", "%27\\"},
+    {"declaration_enders", "a;b!c{d}", "a;b!c{d}", "a;b!c{d}", "a\\3B b\\21 c\\7B d\\7D ", "a;b!c{d}"},
+    {"paired_parentheses_kept_in_a_value", "rgb(1, 2, 3)", "rgb(1, 2, 3)", "rgb(1, 2, 3)", "rgb(1, 2, 3)",
+     "rgb(1,%202,%203)"},
+    {"unpaired_parentheses_escaped_in_a_value", "rgb(1,2", "rgb(1,2", "rgb(1,2", "rgb\\28 1,2", "rgb(1,2"},
+    {"comment_start", "/*x*/", "/*x*/", "/*x*/", "/\\2A x\\2A /", "/*x*/"},
+    {"line_breaks_and_controls", "a\r\nb\tc\x7f", "a\r\nb\tc\x7f", "a\\D \\A b\\9 c\\7F ", "a\\D \\A b\\9 c\\7F ",
+     "a%0D%0Ab%09c%7F"},
+};
+
+class Escapes : public ::testing::TestWithParam<EscapeCase> {};
+
+template <typename Text>
+std::string written(Text text) {
+    std::string out;
+    writePieces(out, [&](auto& pieces) { pieces << text; });
+    return out;
+}
+
+TEST_P(Escapes, AreTheShortestSafeForm) {
+    const EscapeCase& c = GetParam();
+    EXPECT_EQ(written(HtmlText{c.text}), c.html);
+    EXPECT_EQ(written(CssStringText{c.text}), c.cssString);
+    EXPECT_EQ(written(CssValueText{c.text}), c.cssValue);
+    EXPECT_EQ(written(QueryWordText{c.text}), c.queryWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Escapes, ::testing::ValuesIn(kEscapeCases), RowName());
+
+}  // namespace
+}  // namespace pelmora::testing
