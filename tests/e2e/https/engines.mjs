@@ -32,10 +32,9 @@ function throwAwayHome(parent) {
            XDG_DATA_HOME: path.join(home, '.local/share') };
 }
 
-// The warning Chromium and Firefox show in place of a page that would send a form from a secure
-// page to an insecure address.
-function isInsecureFormWarning(text) {
-  return /information you.re about to submit is not secure|not secure|insecure/i.test(text);
+// Whether a text warns that a form would go from a secure page to an insecure address.
+export function isInsecureFormWarning(text) {
+  return /not secure|insecure|unencrypted/i.test(text);
 }
 
 class PuppeteerTab {
@@ -58,6 +57,10 @@ class PuppeteerTab {
     await link.asElement().click();
   }
   attribute(selector, name) { return this.page.$eval(selector, (element, n) => element.getAttribute(n), name); }
+  // Has the page itself ask for this address, as a page's script would.
+  requestFromPage(url) {
+    return this.page.evaluate((u) => fetch(u, { mode: 'no-cors' }).then(() => true, () => false), url);
+  }
   async text() {
     try {
       return await this.page.evaluate(() => (document.body ? document.body.innerText : ''));
@@ -67,10 +70,13 @@ class PuppeteerTab {
   }
 }
 
-class PuppeteerEngine {
-  warnsOnInsecureForms = true;
-  isInsecureFormWarning = isInsecureFormWarning;
+// What an engine does with a form sent from a secure page to an insecure address, as seen:
+// Chromium shows a warning page in its place; Firefox ESR asks in a prompt of its own ("The
+// information you have entered on this page will be sent over an insecure connection…"), which
+// its remote protocol does not report; WebKitGTK sends it.
+export const InsecureFormRule = { WarningPage: 'warning page', HeldByPrompt: 'held by a prompt', Sends: 'sends' };
 
+class PuppeteerEngine {
   static async start(name, { proxyPort, profileParent }) {
     const proxy = `127.0.0.1:${proxyPort}`;
     const env = { ...process.env, ...throwAwayHome(profileParent) };
@@ -95,11 +101,12 @@ class PuppeteerEngine {
           'network.connectivity-service.enabled': false,
         },
       });
-    return new PuppeteerEngine(browser);
+    return new PuppeteerEngine(browser, name === 'chromium' ? InsecureFormRule.WarningPage : InsecureFormRule.HeldByPrompt);
   }
 
-  constructor(browser) {
+  constructor(browser, insecureFormRule) {
     this.browser = browser;
+    this.insecureFormRule = insecureFormRule;
     this.opened = new Set();
   }
 
@@ -179,7 +186,7 @@ class WebDriverTab {
 }
 
 class WebDriverEngine {
-  isInsecureFormWarning = isInsecureFormWarning;
+  insecureFormRule = InsecureFormRule.Sends;
 
   static async start({ proxyPort, profileParent }) {
     const env = { ...process.env, ...throwAwayHome(profileParent), GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1' };

@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import { makeCertificate, ShopServer, PageServer, NameProxy } from './servers.mjs';
-import { startEngine, engineNames } from './engines.mjs';
+import { engineNames, InsecureFormRule, isInsecureFormWarning, startEngine } from './engines.mjs';
 
 const kTimeoutMs = 30000;
 const kHotWords = ['Quellox', 'R&D 连衣裙'];
@@ -127,25 +127,43 @@ for (const name of engineNames) {
       await engine.closeOthers();
     });
 
-    // The classic code writes "http" into the form's address whatever was typed. From an https
-    // page the engine then stops the post at its warning about an insecure form, or sends it
-    // over plain http, as the engine's rules say: what each does is written down here.
+    // The classic code writes "http" into the form's address whatever was typed, so from an
+    // https page the engine applies its rule for insecure forms: what each does is written down
+    // here, and Enter never reaches the shop over https.
     test('the classic search from the https page: the engine\'s insecure-form rule', async () => {
       plainShop.forget();
       const tab = await engine.open(`https://host.test:${pages.port}/classic.html`);
       assert.equal(await tab.attribute('form', 'action'),
                    `http://shop.test:${plainShop.port}/search.htm?search=y&v=1`);
       const arrived = plainShop.nextRequest(kTimeoutMs);
-      await tab.pressEnter('input[name="keyword"]');
-      if (engine.warnsOnInsecureForms) {
-        const warning = await engine.waitForWindow(() => true, kTimeoutMs, (text) => engine.isInsecureFormWarning(text));
-        assert.ok(engine.isInsecureFormWarning(await warning.text()));
-        assert.equal(plainShop.requests.length, 0);
-        arrived.catch(() => {});
-      } else {
-        const request = await arrived;
-        assert.equal(request.method, 'POST');
-        assert.equal(formValue(request.body, 'keyword'), 'Zorvik');
+      switch (engine.insecureFormRule) {
+        case InsecureFormRule.WarningPage: {
+          await tab.pressEnter('input[name="keyword"]');
+          const warning = await engine.waitForWindow(() => true, kTimeoutMs, isInsecureFormWarning);
+          assert.match(await warning.text(), /not secure/);
+          assert.equal(plainShop.requests.length, 0);
+          break;
+        }
+        case InsecureFormRule.HeldByPrompt: {
+          // The key press stays pending while the prompt is open; the page still runs, and what it
+          // asks of the https shop arrives while the form's post has not.
+          let settled = false;
+          const pressed = tab.pressEnter('input[name="keyword"]').finally(() => { settled = true; });
+          pressed.catch(() => {});
+          const marker = shop.nextRequest(kTimeoutMs);
+          assert.ok(await tab.requestFromPage(`https://shop.test:${shop.port}/page-still-runs`));
+          assert.equal((await marker).path, '/page-still-runs');
+          assert.equal(settled, false);
+          assert.equal(plainShop.requests.length, 0);
+          break;
+        }
+        case InsecureFormRule.Sends: {
+          await tab.pressEnter('input[name="keyword"]');
+          const request = await arrived;
+          assert.equal(request.method, 'POST');
+          assert.equal(formValue(request.body, 'keyword'), 'Zorvik');
+          break;
+        }
       }
       await engine.closeOthers();
     });
