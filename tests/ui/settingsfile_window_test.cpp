@@ -625,6 +625,38 @@ private slots:
         QVERIFY(messages().shown.empty());
     }
 
+    // Only the main window opens dropped settings files: a drop on another window of the
+    // program, such as the browser windows a preview opens (the main window owns those), is that
+    // window's own.
+    void settingsFileDroppedOnAnotherWindowIsLeftAlone_data() {
+        QTest::addColumn<bool>("ownedByTheWindow");
+        QTest::newRow("robustness: a window the main window owns") << true;
+        QTest::newRow("robustness: a window of its own") << false;
+    }
+    void settingsFileDroppedOnAnotherWindowIsLeftAlone() {
+        QFETCH(bool, ownedByTheWindow);
+        const QString path = pathIn("shop.json");
+        QVERIFY(writeFile(path, kEveryFieldFile));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QWidget other(ownedByTheWindow ? &window() : nullptr, Qt::Window);
+        auto* field = new QLineEdit(&other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        auto* drops = window().findChild<SettingsFileDrop*>();
+        QVERIFY(drops != nullptr);
+        QSignalSpy opened(drops, &SettingsFileDrop::dropped);
+        const WindowState before = fixture_.state();
+        QVERIFY(!dragAndDrop(other, data));
+        QVERIFY(!dragAndDrop(*field, data));
+        QCOMPARE(opened.count(), 0);
+        compareStates(before, fixture_.state());
+        QVERIFY(messages().shown.empty());
+        // The same drop on the main window opens the file.
+        QVERIFY(dragAndDrop(window(), data));
+        QTRY_COMPARE(fixture_.fieldTexts(), kEveryFieldTexts);
+    }
+
     // ------------------------------------------------------------------------------------------
     // The same files drive pelmora-gen, run as a program
 
