@@ -41,6 +41,28 @@ const QString kFrameInPreview = QStringLiteral("a frame of the preview at a file
 
 const QSize kSecretImageSize(3, 5);
 
+// The text of the file at the address "%1", read by a synchronous XHR; empty when refused.
+const QString kReadBySynchronousXhr = QStringLiteral(R"((() => {
+  const request = new XMLHttpRequest();
+  try {
+    request.open('GET', '%1', false);
+    request.send();
+    return request.responseText;
+  } catch (error) {
+    return '';
+  }
+})())");
+const QString kSecretImageSizeShown =
+    QStringLiteral("(image => image.naturalWidth + 'x' + image.naturalHeight)(document.getElementById('secret'))");
+// The address of the page's first frame, while it is of the page's own origin.
+const QString kFrameAddress = QStringLiteral(R"((() => {
+  try {
+    return frames[0].location.href;
+  } catch (error) {
+    return 'a page of another origin';
+  }
+})())");
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -77,9 +99,12 @@ private slots:
 
 private:
     QWebEngineProfile& profile() const { return *fixture_.browser().page()->profile(); }
+    // The page an attempt is made in: the window's own (it takes a new one for every address it
+    // shows), or a plain page of the window's profile, which has no navigation rule.
+    QWebEnginePage& page(bool windowsOwn) const { return windowsOwn ? *fixture_.browser().page() : *plainPage_; }
     // What of the file the attempt got into the page: empty when nothing.
-    QString attempt(const QString& what, QWebEnginePage& page);
-    QString showPreviewWith(const QString& customCode, QWebEnginePage& page);
+    QString attempt(const QString& what, bool windowsOwnPage);
+    QString showPreviewWith(const QString& customCode, bool windowsOwnPage);
 
     WindowFixture fixture_;
     QTemporaryDir files_;
@@ -115,46 +140,37 @@ void IsolationLayersTest::cleanup() {
     fixture_.tearDown();
 }
 
-// Shows the preview of this custom code in the page: the window's own page, or another page
-// sent to the address the window's browser shows.
-QString IsolationLayersTest::showPreviewWith(const QString& customCode, QWebEnginePage& page) {
+// Shows the preview of this custom code in the window's own page, and then in the plain page
+// when the attempt is made there.
+QString IsolationLayersTest::showPreviewWith(const QString& customCode, bool windowsOwnPage) {
     Settings settings = defaultSettings();
     settings.mmozidingyi = customCode.toStdString();
     fillFieldsWithSettings(fixture_.window(), settings);
     if (!fixture_.previewAndWait()) return QStringLiteral("<no preview>");
-    if (&page != fixture_.browser().page() && !loadAndWait(page, fixture_.browser().url()))
+    if (!windowsOwnPage && !loadAndWait(*plainPage_, fixture_.browser().url()))
         return QStringLiteral("<the preview did not load>");
     return {};
 }
 
-QString IsolationLayersTest::attempt(const QString& what, QWebEnginePage& page) {
+QString IsolationLayersTest::attempt(const QString& what, bool windowsOwnPage) {
     const QString text = QStringLiteral("document.documentElement.innerText");
     if (what == kFilePage) {
+        QWebEnginePage& page = this->page(windowsOwnPage);
         loadAndWait(page, QUrl::fromLocalFile(files_.filePath("secret.html")));
         return evaluate(page, text).toString().contains(secret_) ? secret_ : QString();
     }
     if (what == kFilePageReads) {
+        QWebEnginePage& page = this->page(windowsOwnPage);
         loadAndWait(page, QUrl::fromLocalFile(files_.filePath("reader.html")));
-        const QString read = evaluate(page, QStringLiteral(R"((() => {
-            const request = new XMLHttpRequest();
-            try {
-              request.open('GET', '%1', false);
-              request.send();
-              return request.responseText;
-            } catch (error) {
-              return '';
-            }
-          })())")
-                                                      .arg(fileAddress(files_.filePath("secret.txt"))))
-                                 .toString();
+        const QString read =
+            evaluate(page, kReadBySynchronousXhr.arg(fileAddress(files_.filePath("secret.txt")))).toString();
         return read.contains(secret_) ? secret_ : QString();
     }
     if (what == kImageInPreview) {
         const QString image = QStringLiteral("<img id=\"secret\" src=\"%1\">");
-        const QString failed = showPreviewWith(image.arg(fileAddress(files_.filePath("secret.png"))), page);
+        const QString failed = showPreviewWith(image.arg(fileAddress(files_.filePath("secret.png"))), windowsOwnPage);
         if (!failed.isEmpty()) return failed;
-        const QString size =
-            evaluate(page, "(i => i.naturalWidth + 'x' + i.naturalHeight)(document.getElementById('secret'))").toString();
+        const QString size = evaluate(page(windowsOwnPage), kSecretImageSizeShown).toString();
         const QString secretSize = QStringLiteral("%1x%2").arg(kSecretImageSize.width()).arg(kSecretImageSize.height());
         return size == secretSize ? size : QString();
     }
@@ -162,15 +178,9 @@ QString IsolationLayersTest::attempt(const QString& what, QWebEnginePage& page) 
         // The preview's load ends once its frame has loaded or been refused; a frame at the
         // file is of another origin, whose address the preview cannot read.
         const QString frame = QStringLiteral("<iframe src=\"%1\"></iframe>");
-        const QString failed = showPreviewWith(frame.arg(fileAddress(files_.filePath("secret.html"))), page);
+        const QString failed = showPreviewWith(frame.arg(fileAddress(files_.filePath("secret.html"))), windowsOwnPage);
         if (!failed.isEmpty()) return failed;
-        const QString shown = evaluate(page, QStringLiteral(R"((() => {
-            try {
-              return frames[0].location.href;
-            } catch (error) {
-              return 'a page of another origin';
-            }
-          })())")).toString();
+        const QString shown = evaluate(page(windowsOwnPage), kFrameAddress).toString();
         return shown == QStringLiteral("about:blank") ? QString() : shown;
     }
     return QStringLiteral("<no such attempt>");
@@ -196,10 +206,9 @@ void IsolationLayersTest::eachLayerAloneKeepsTheFileOut() {
     for (const bool layerStands : {true, false}) {
         // Every layer but this one off; in the second round this one too.
         if (layer != kRequestBlocker || !layerStands) profile().setUrlRequestInterceptor(nullptr);
-        QWebEnginePage& page = layer == kNavigationRule && layerStands ? *fixture_.browser().page() : *plainPage_;
         if (layer != kNoFileAccess || !layerStands)
-            page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        const QString got = attempt(what, page);
+            profile().settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        const QString got = attempt(what, layer == kNavigationRule && layerStands);
         if (layerStands) {
             QVERIFY2(got.isEmpty(), qPrintable("the " + layer + " alone let the page have " + got));
         } else {
