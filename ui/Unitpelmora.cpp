@@ -14,6 +14,7 @@
 
 #include "codegen/concat.h"
 #include "codegen/settingsfile.h"
+#include "ui/clipboardkeeper.h"
 #include "ui/codebuffer.h"
 #include "ui/colorfields.h"
 #include "ui/colorpicker.h"
@@ -41,9 +42,10 @@ constexpr QSize kClientSize(1084, 792);
 const QString kNoticeCaption = QStringLiteral("提示信息");
 const QString kPickColorDescription = QStringLiteral("双击或按 Enter、F4 键选择颜色");
 
-void copyToClipboard(QPlainTextEdit& buffer) {
+void copyToClipboard(QPlainTextEdit& buffer, ClipboardKeeper& keeper) {
     buffer.selectAll();
     buffer.copy();
+    keeper.keepCurrentText();
 }
 
 // A colour field opens the colour dialog on a left-button double-click, and on Enter or F4 for the
@@ -113,7 +115,8 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
       files_(services.files ? services.files : ownFiles_.get()),
       ownEngineStart_(services.engineStart ? nullptr : std::make_unique<EngineStartAfterFirstPaint>()),
       engineStart_(services.engineStart ? services.engineStart : ownEngineStart_.get()),
-      previewScheme_(new PreviewSchemeHandler(this)) {
+      previewScheme_(new PreviewSchemeHandler(this)),
+      clipboard_(new ClipboardKeeper(this)) {
     registerPreviewScheme();
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -144,12 +147,19 @@ void Tfrmpelmora::setUpBrowser() {
     profile_->installUrlSchemeHandler(kPreviewScheme, previewScheme_);
     profile_->setUrlRequestInterceptor(new FileRequestBlocker(profile_));
     profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    profile_->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
     auto wb1 = std::make_unique<QWebEngineView>();
     wb1->setObjectName(QStringLiteral("wb1"));
     wb1->setFocusPolicy(Qt::StrongFocus);
     wb1->setPage(new WindowOpeningPage(profile_, wb1.get()));
-    wb1->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
     ui_->pnlliulanqi->setBrowser(std::move(wb1));
+}
+
+// Every address the window shows starts in a page of its own, so that a new preview shows
+// whatever the page before it is doing, and no window of an earlier page reaches the new one.
+void Tfrmpelmora::showInBrowser(const QUrl& address) {
+    if (QWebEngineView* wb1 = ui_->pnlliulanqi->browser()) startFreshPage(*wb1);
+    ui_->pnlliulanqi->load(address);
 }
 
 void Tfrmpelmora::placeAtScreenCentre() {
@@ -232,7 +242,7 @@ QPlainTextEdit& Tfrmpelmora::codeBuffer(QPlainTextEdit* buffer) const {
 
 void Tfrmpelmora::FormCreate() {
     runHandler(this, *messages_, [this] {
-        ui_->pnlliulanqi->load(QUrl(QString::fromLatin1(weblinks::kStartPage)));
+        showInBrowser(QUrl(QString::fromLatin1(weblinks::kStartPage)));
         mmoboxcode_ = createCodeBuffer(QStringLiteral("mmoboxcode"));
         mmoallcode_ = createCodeBuffer(QStringLiteral("mmoallcode"));
     });
@@ -271,16 +281,20 @@ void Tfrmpelmora::btntiaoshiClick() {
         if (address != typed.edtdizhi) ui_->edtdizhi->setText(QString::fromStdString(address));
         setPlainText(codeBuffer(mmoboxcode_), preview_.searchBoxCode);
         writePreviewPage(preview_, previewPage_);
+        if (previewFile_.wouldReplaceAnotherFile() &&
+            !messages_->askToReplace(this, kNoticeCaption, QStringLiteral("当前文件夹里已有“files.html”，不是本窗口写的。"
+                                                                          "预览要写入这个文件（关闭窗口时删除），是否覆盖？")))
+            return;
         const QString path = previewFile_.write(previewPage_);
         previewScheme_->serve(path);
-        ui_->pnlliulanqi->load(previewUrl(path));
+        showInBrowser(previewUrl(path));
     });
 }
 
 void Tfrmpelmora::btnpelmoraClick() {
     runHandler(this, *messages_, [this] {
         if (reportMissingPreview(layoutInFields(*this))) return;
-        copyToClipboard(codeBuffer(mmoboxcode_));
+        copyToClipboard(codeBuffer(mmoboxcode_), *clipboard_);
         confirm(QStringLiteral("搜索框生成并提取成功！"));
     });
 }
@@ -292,7 +306,7 @@ void Tfrmpelmora::btntiquClick() {
         QPlainTextEdit& combined = codeBuffer(mmoallcode_);
         writeCombinedCode(now, plainText(codeBuffer(mmoboxcode_)), combinedCode_);
         setPlainText(combined, combinedCode_);
-        copyToClipboard(combined);
+        copyToClipboard(combined, *clipboard_);
         confirm(QStringLiteral("搜索框与自定义代码结合生成并提取完毕！"));
     });
 }
@@ -311,7 +325,7 @@ void Tfrmpelmora::confirm(const QString& text) {
 }
 
 void Tfrmpelmora::N3Click() {
-    runHandler(this, *messages_, [this] { ui_->pnlliulanqi->load(QUrl(QString::fromLatin1(weblinks::kAnnouncementPage))); });
+    runHandler(this, *messages_, [this] { showInBrowser(QUrl(QString::fromLatin1(weblinks::kAnnouncementPage))); });
 }
 
 void Tfrmpelmora::NdakaiClick() {

@@ -16,10 +16,12 @@ class Tfrmpelmora;
 
 class QLineEdit;
 class QPlainTextEdit;
+class QUrl;
 class QWebEngineProfile;
 
 namespace pelmora {
 
+class ClipboardKeeper;
 class ColorPicker;
 class EngineStart;
 class MessageSink;
@@ -85,6 +87,7 @@ protected:
 
 private:
     void setUpBrowser();
+    void showInBrowser(const QUrl& address);
     void placeAtScreenCentre();
     void centreFrame();
     void connectHandlers();
@@ -119,6 +122,7 @@ private:
     QPlainTextEdit* mmoallcode_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;
     pelmora::PreviewSchemeHandler* previewScheme_ = nullptr;
+    pelmora::ClipboardKeeper* clipboard_ = nullptr;  // the exported code against the pages' scripts
     pelmora::PreviewFile previewFile_{QStringLiteral("files.html")};
     // The generated texts, kept so that each action writes into the buffers of the last.
     pelmora::Preview preview_;

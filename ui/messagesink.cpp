@@ -42,4 +42,14 @@ MessageSink::Answer MessageBoxSink::askToSave(QWidget* owner, const QString& cap
     }
 }
 
+bool MessageBoxSink::askToReplace(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("覆盖"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace pelmora

@@ -19,12 +19,16 @@ public:
     // Asks the question with Save, Discard and Cancel buttons, owned by the given window; closing
     // the box without a button is Cancel.
     virtual Answer askToSave(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // Asks whether to replace a file, with Replace and Cancel buttons; true for Replace. Closing
+    // the box without a button is Cancel.
+    virtual bool askToReplace(QWidget* owner, const QString& caption, const QString& text) = 0;
 };
 
 class MessageBoxSink final : public MessageSink {
 public:
     void show(QWidget* owner, const QString& caption, const QString& text, Icon icon) override;
     Answer askToSave(QWidget* owner, const QString& caption, const QString& text) override;
+    bool askToReplace(QWidget* owner, const QString& caption, const QString& text) override;
 };
 
 }  // namespace pelmora

@@ -16,9 +16,13 @@ public:
     // has been removed.
     QString currentPath() const;
 
-    // Creates or truncates the file in the current directory and writes the bytes. A failure to
-    // open, write or close throws std::runtime_error "Cannot create file "PATH". REASON".
-    // Returns the path written.
+    // Whether the file in the current directory is there and was not written by this object: a
+    // file of the user's that a write would replace.
+    bool wouldReplaceAnotherFile() const;
+
+    // Creates or truncates the file in the current directory and writes the bytes; a symbolic
+    // link of that name is not followed but refused. A failure to open, write or close throws
+    // std::runtime_error "Cannot create file "PATH". REASON". Returns the path written.
     QString write(std::string_view bytes);
 
     // Deletes every file this object opened for writing; failures pass silently.

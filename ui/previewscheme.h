@@ -14,7 +14,8 @@ inline constexpr char kPreviewScheme[] = "pelmora-preview";
 // Must run before the first web engine object is created; later calls do nothing.
 void registerPreviewScheme();
 
-// The address under which the browser shows the file at this absolute path.
+// The address under which the browser shows the file at this absolute path: the scheme and the
+// file's name, so that a page learns nothing of the folders above it (the user's name).
 QUrl previewUrl(const QString& filePath);
 
 // Answers requests for the one file it was told to serve with that file's current bytes.

@@ -18,6 +18,11 @@ std::optional<QString> draggedSettingsFile(const QMimeData* data) {
     return url.toLocalFile();
 }
 
+// A drag from another program has no source here. One that starts inside this program (a page
+// of the browser can start one and name any file in it) never opens a settings file: only the
+// user picks the file the window reads and later saves to.
+bool startedInThisProgram(const QDropEvent& drag) { return drag.source() != nullptr; }
+
 SettingsFileDrop::SettingsFileDrop(QWidget& window) : QObject(&window), window_(window) {
     window.setAcceptDrops(true);  // for drops on the panel, its groups and labels
     QCoreApplication::instance()->installEventFilter(this);
@@ -29,6 +34,7 @@ bool SettingsFileDrop::eventFilter(QObject* watched, QEvent* event) {
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (widget == nullptr || widget->window() != &window_) return false;
     auto* drag = static_cast<QDropEvent*>(event);
+    if (startedInThisProgram(*drag)) return false;
     const std::optional<QString> path = draggedSettingsFile(drag->mimeData());
     if (!path) return false;
     drag->acceptProposedAction();

@@ -1,6 +1,9 @@
 #include "ui/windowopeningpage.h"
 
+#include <QMessageBox>
 #include <QWebEngineView>
+
+#include "ui/previewscheme.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -11,6 +14,7 @@ namespace pelmora {
 namespace {
 
 constexpr QSize kOpenedWindowSize(1024, 700);
+const QString kDialogCaption = QStringLiteral("网页消息");
 
 // A window's browser frees some 38 MiB when the window goes, which glibc keeps in the process's
 // heap for later use rather than give back: after a few rounds of searches the program held
@@ -21,36 +25,90 @@ void giveFreedMemoryBack() {
 #endif
 }
 
-QWebEngineView* openerView(QWebEnginePage& page) {
-    return qobject_cast<QWebEngineView*>(QWebEngineView::forPage(&page));
-}
+QWebEngineView* viewOf(QWebEnginePage& page) { return qobject_cast<QWebEngineView*>(QWebEngineView::forPage(&page)); }
+
+bool hasAddress(const QUrl& url) { return !url.isEmpty() && url != QUrl(QStringLiteral("about:blank")); }
 
 }  // namespace
 
+bool isAddressForPages(const QUrl& url) {
+    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"),
+                                     QStringLiteral("blob"), QStringLiteral("data"),
+                                     QString::fromLatin1(kPreviewScheme)};
+    return schemes.contains(url.scheme(), Qt::CaseInsensitive);
+}
+
+WindowOpeningPage::WindowOpeningPage(QWebEngineProfile* profile, QObject* parent)
+    : WindowOpeningPage(profile, parent, std::make_shared<WindowAllowance>()) {}
+
+WindowOpeningPage::WindowOpeningPage(QWebEngineProfile* profile, QObject* parent,
+                                     std::shared_ptr<WindowAllowance> allowance)
+    : QWebEnginePage(profile, parent), allowance_(std::move(allowance)) {}
+
 // The new window is a child of the opener's view, so it goes before the view's profile does.
+// The engine crashes when a shown window's first, empty document changes (a script writing into
+// window.open()'s blank window), so a window shows once a document of an address has loaded
+// in it; one that only ever gets written into stays hidden.
 QWebEnginePage* WindowOpeningPage::createWindow(WebWindowType) {
-    QWebEngineView* opener = openerView(*this);
+    QWebEngineView* opener = viewOf(*this);
+    if (opener == nullptr || allowance_->open >= kOpenWindowsAllowed) return nullptr;
     auto* view = new QWebEngineView(opener);
     view->setWindowFlag(Qt::Window);
     view->setAttribute(Qt::WA_DeleteOnClose);
-    auto* page = new WindowOpeningPage(profile(), view);
+    auto* page = new WindowOpeningPage(profile(), view, allowance_);
     view->setPage(page);
+    ++allowance_->open;
+    connect(view, &QObject::destroyed, [allowance = allowance_] { --allowance->open; });
     connect(page, &QWebEnginePage::titleChanged, view, &QWidget::setWindowTitle);
     connect(page, &QWebEnginePage::windowCloseRequested, view, &QWidget::close);
     connect(view, &QObject::destroyed, &giveFreedMemoryBack);
+    connect(page, &QWebEnginePage::loadFinished, view, [view, page] {
+        if (hasAddress(page->url()) && !view->isVisible()) view->show();
+    });
     view->resize(kOpenedWindowSize);
-    view->show();
     return page;
 }
 
 bool WindowOpeningPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (url.isLocalFile()) return false;
+    if (url.isLocalFile() || !isAddressForPages(url)) return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
+QStringList WindowOpeningPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) { return {}; }
+
+// Each box is left to the user and goes with the page's view; the page goes on at once.
+void WindowOpeningPage::showDialog(const QString& message) {
+    if (dialogs_ >= kDialogsShown) return;
+    ++dialogs_;
+    auto* box = new QMessageBox(QMessageBox::NoIcon, kDialogCaption, message, QMessageBox::Ok, viewOf(*this));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void WindowOpeningPage::javaScriptAlert(const QUrl&, const QString& message) { showDialog(message); }
+
+bool WindowOpeningPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    showDialog(message);
+    return false;
+}
+
+bool WindowOpeningPage::javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) {
+    showDialog(message);
+    return false;
+}
+
+void startFreshPage(QWebEngineView& view) {
+    QWebEnginePage* old = view.page();
+    view.setPage(new WindowOpeningPage(old->profile(), &view));
+    old->deleteLater();
+}
+
+// A closed window goes later (deleted on close), so none of the list is gone while it is closed.
 void closeOpenedWindows(QWidget& view) {
-    for (QWebEngineView* opened : view.findChildren<QWebEngineView*>()) {
-        if (opened->isWindow()) opened->close();
+    for (QWidget* window : view.findChildren<QWidget*>()) {
+        if (window->isWindow()) window->close();
     }
 }
 

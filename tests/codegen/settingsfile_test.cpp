@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"a_key_in_other_case", R"({"EdtReci": "a"})", "unknown setting 'EdtReci' in \"/shop/f.json\""},
         InvalidCase{"a_control_character_in_a_key_is_shown_escaped", R"({"edt\nreci": "a"})",
                     "unknown setting 'edt\\x0Areci' in \"/shop/f.json\""},
+        InvalidCase{"a_DEL_character_in_a_key_is_shown_escaped", "{\"edtreci\x7F\": \"a\"}",
+                    "unknown setting 'edtreci\\x7F' in \"/shop/f.json\""},
         InvalidCase{"a_NUL_character", R"({"edtreci": "a\u0000b"})",
                     "setting 'edtreci' in \"/shop/f.json\" contains a NUL character"},
         InvalidCase{"a_layout_that_is_no_choice", R"({"chkxiandai": "2"})",

@@ -48,6 +48,8 @@ private slots:
     void modernPreviewInWindow_data();
     void modernPreviewInWindow();
     void searchesFromTheModernPreviewReachTheShop();
+    void windowClosedByAPageGoes_data();
+    void windowClosedByAPageGoes();
     void searchesFromThePreviewOpenWindows();
 
 private:
@@ -241,6 +243,41 @@ void WindowPreviewTest::searchesFromTheModernPreviewReachTheShop() {
     QCOMPARE(followed->query.queryItemValue("keyword", QUrl::FullyDecoded), QStringLiteral("连衣裙"));
     QCOMPARE(openedWindows(), 2);
     closeOpenedWindows(fixture_.browser());
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 0, kBrowserTimeoutMs);
+}
+
+void WindowPreviewTest::windowClosedByAPageGoes_data() {
+    QTest::addColumn<QByteArray>("page");  // the page the window opens on
+    QTest::addColumn<int>("clicks");       // on the preview's button: it opens the window, then closes it
+    QTest::newRow("nominal: the opened page closes its window") << QByteArray("/closes-itself") << 1;
+    QTest::newRow("nominal: the preview closes the window it opened") << QByteArray("/stays") << 2;
+}
+
+// A page's window.close() closes a window the preview opened, so windows do not pile up.
+void WindowPreviewTest::windowClosedByAPageGoes() {
+    QFETCH(QByteArray, page);
+    QFETCH(int, clicks);
+    ShopServer server;
+    QVERIFY(server.start());
+    server.serve("/closes-itself", "text/html", "<p>closing</p><script>window.close()</script>");
+    server.serve("/stays", "text/html", "<p>staying</p>");
+    Settings settings = defaultSettings();
+    settings.mmozidingyi = QStringLiteral(R"html(<button style="position:fixed;left:0;top:0;width:200px;height:100px"
+        onclick="window.opened ? window.opened.close() : (window.opened = window.open('%1'))">open</button>)html")
+                               .arg(server.address() + QString::fromLatin1(page))
+                               .toStdString();
+    fillFieldsWithSettings(fixture_.window(), settings);
+    QVERIFY(fixture_.previewAndWait());
+    const auto pageRequested = [&] {
+        return std::any_of(server.requests().cbegin(), server.requests().cend(),
+                           [&](const SearchRequest& request) { return request.path == page; });
+    };
+    clickAt(fixture_.browser().focusProxy(), QPointF(100, 50));
+    QTRY_VERIFY_WITH_TIMEOUT(pageRequested(), kBrowserTimeoutMs);
+    if (clicks == 2) {
+        QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 1, kBrowserTimeoutMs);
+        clickAt(fixture_.browser().focusProxy(), QPointF(100, 50));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 0, kBrowserTimeoutMs);
 }
 

@@ -51,9 +51,19 @@ public:
         return answer;
     }
 
+    // Answers each question with the next scripted answer; without one, the file is kept.
+    bool askToReplace(QWidget* owner, const QString& caption, const QString& text) override {
+        asked.push_back({owner, caption, text});
+        if (replaceAnswers.empty()) return false;
+        const bool answer = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return answer;
+    }
+
     std::vector<Message> shown;
     std::vector<Question> asked;
     std::deque<Answer> answers;
+    std::deque<bool> replaceAnswers;
 };
 
 // Answers each pick with the next scripted answer (a colour, or nothing for a cancel) and keeps

@@ -220,11 +220,10 @@ bool WindowFixture::previewAndWait() const {
 
 bool WindowFixture::loadsAfter(const QUrl& url, const std::function<void()>& action) const {
     std::optional<bool> loaded;
-    const QMetaObject::Connection watch = QObject::connect(
-        browser().page(), &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
-            if (info.url() != url || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
-            loaded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-        });
+    // The view's signal, not the page's: the window shows each address in a new page.
+    const QMetaObject::Connection watch = QObject::connect(&browser(), &QWebEngineView::loadFinished, [&](bool ok) {
+        if (browser().url() == url) loaded = ok;
+    });
     action();
     const bool finished = QTest::qWaitFor([&] { return loaded.has_value(); }, kLoadTimeoutMs);
     QObject::disconnect(watch);

@@ -19,15 +19,13 @@ private slots:
         QTest::newRow("edge: blanks and Chinese in the path") << QString::fromUtf8("/tmp/我的 店铺");
         QTest::newRow("edge: characters special in addresses") << "/tmp/a#b?c%d";
     }
+    // The address names the file alone: a page shown under it learns nothing of the folders.
     void previewUrlNamesTheFile() {
         QFETCH(QString, directory);
         const QString path = QDir(directory).absoluteFilePath("files.html");
         const QUrl url = previewUrl(path);
-        QCOMPARE(url.scheme(), QString::fromLatin1(kPreviewScheme));
-        QVERIFY(url.host().isEmpty());
-        QCOMPARE(url.path(), path);
-        QCOMPARE(QUrl(url.toString()).path(), path);
-        QVERIFY(!url.path().startsWith("//"));
+        QCOMPARE(url.toString(QUrl::FullyEncoded), QStringLiteral("pelmora-preview:files.html"));
+        QCOMPARE(QUrl(url.toString()), url);
     }
 };
 

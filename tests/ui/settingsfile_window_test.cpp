@@ -421,17 +421,27 @@ private slots:
         QTest::addColumn<QString>("target");  // relative to the test folder; empty: the file in use
         QTest::addColumn<QString>("fault");   // what happens to the file in use
         QTest::addColumn<QString>("reason");  // "%1" stands for the path
-        QTest::newRow("robustness: a missing folder") << "missing/shop.json" << "" << "No such file or directory.";
-        QTest::newRow("robustness: a folder in the file's place") << "folder" << "" << "Filename refers to a directory.";
-        QTest::newRow("robustness: a file in the folder's place") << "old.json/shop.json" << "" << "Not a directory.";
-        QTest::newRow("robustness: a full disk") << "" << "full disk" << "File too large.";
-        QTest::newRow("robustness: a read-only folder") << "read-only/shop.json" << "" << "Permission denied.";
-        QTest::newRow("robustness: a read-only file") << "" << "read-only" << "Existing file %1 is not writable.";
+        QTest::addColumn<int>("customCodeSize");
+        constexpr int large = 64 * 1024;
+        QTest::newRow("robustness: a missing folder")
+            << "missing/shop.json" << "" << "No such file or directory." << large;
+        QTest::newRow("robustness: a folder in the file's place")
+            << "folder" << "" << "Filename refers to a directory." << large;
+        QTest::newRow("robustness: a file in the folder's place")
+            << "old.json/shop.json" << "" << "Not a directory." << large;
+        QTest::newRow("robustness: a full disk") << "" << "full disk" << "File too large." << large;
+        // A file between the 4 KiB the disk takes and the 16 KiB Qt's file devices buffer.
+        QTest::newRow("robustness: a full disk, a file smaller than the write buffer")
+            << "" << "full disk" << "File too large." << 7000;
+        QTest::newRow("robustness: a read-only folder") << "read-only/shop.json" << "" << "Permission denied." << large;
+        QTest::newRow("robustness: a read-only file")
+            << "" << "read-only" << "Existing file %1 is not writable." << large;
     }
     void saveFailureKeepsTheOldFile() {
         QFETCH(QString, target);
         QFETCH(QString, fault);
         QFETCH(QString, reason);
+        QFETCH(int, customCodeSize);
         const bool needsPermissions = target.startsWith("read-only") || fault == "read-only";
         if (needsPermissions && geteuid() == 0) QSKIP("permissions do not bind root");
         const QString old = pathIn("old.json");
@@ -442,7 +452,7 @@ private slots:
         QVERIFY(QDir().mkdir(pathIn("read-only")));
         QVERIFY(QFile::setPermissions(pathIn("read-only"), QFile::ReadOwner | QFile::ExeOwner));
         if (fault == "read-only") QVERIFY(QFile::setPermissions(old, QFile::ReadOwner));
-        fixture_.setField("mmozidingyi", QString(64 * 1024, u'x'));
+        fixture_.setField("mmozidingyi", QString(customCodeSize, u'x'));
         const QStringList filesBefore = filesIn(fixture_.directory());
         const QString path = target.isEmpty() ? old : pathIn(target);
         {
@@ -613,6 +623,38 @@ private slots:
         QCOMPARE(opened.count(), 0);
         compareStates(before, fixture_.state());
         QVERIFY(messages().shown.empty());
+    }
+
+    // Only the main window opens dropped settings files: a drop on another window of the
+    // program, such as the browser windows a preview opens (the main window owns those), is that
+    // window's own.
+    void settingsFileDroppedOnAnotherWindowIsLeftAlone_data() {
+        QTest::addColumn<bool>("ownedByTheWindow");
+        QTest::newRow("robustness: a window the main window owns") << true;
+        QTest::newRow("robustness: a window of its own") << false;
+    }
+    void settingsFileDroppedOnAnotherWindowIsLeftAlone() {
+        QFETCH(bool, ownedByTheWindow);
+        const QString path = pathIn("shop.json");
+        QVERIFY(writeFile(path, kEveryFieldFile));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QWidget other(ownedByTheWindow ? &window() : nullptr, Qt::Window);
+        auto* field = new QLineEdit(&other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        auto* drops = window().findChild<SettingsFileDrop*>();
+        QVERIFY(drops != nullptr);
+        QSignalSpy opened(drops, &SettingsFileDrop::dropped);
+        const WindowState before = fixture_.state();
+        QVERIFY(!dragAndDrop(other, data));
+        QVERIFY(!dragAndDrop(*field, data));
+        QCOMPARE(opened.count(), 0);
+        compareStates(before, fixture_.state());
+        QVERIFY(messages().shown.empty());
+        // The same drop on the main window opens the file.
+        QVERIFY(dragAndDrop(window(), data));
+        QTRY_COMPARE(fixture_.fieldTexts(), kEveryFieldTexts);
     }
 
     // ------------------------------------------------------------------------------------------
