@@ -86,7 +86,7 @@ protected:
 private:
     void setUpBrowser();
     void placeAtScreenCentre();
-    void centreFrame();
+    void fitFrameOnScreen();
     void connectHandlers();
     void setUpColorFields();
     void pickColorFor(QLineEdit& field);
