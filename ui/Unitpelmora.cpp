@@ -10,6 +10,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <algorithm>
 #include <stdexcept>
 
 #include "codegen/concat.h"
@@ -39,6 +40,9 @@ using namespace pelmora;
 namespace {
 
 constexpr QSize kClientSize(1084, 792);
+// The browser area's height below which the panel scrolls instead: a banner 150 pixels high and
+// the search box over it stay in sight.
+constexpr int kBrowserAreaMinimumHeight = 200;
 const QString kNoticeCaption = QStringLiteral("提示信息");
 const QString kPickColorDescription = QStringLiteral("双击或按 Enter、F4 键选择颜色");
 
@@ -162,22 +166,35 @@ void Tfrmpelmora::showInBrowser(const QUrl& address) {
     ui_->pnlliulanqi->load(address);
 }
 
+// The client area at its size, with the window's parts around it (the menu bar) as they ask.
 void Tfrmpelmora::placeAtScreenCentre() {
-    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(kClientSize + QSize(0, menuHeight));
-    centreFrame();
+    ui_->pnlliulanqi->setMinimumHeight(kBrowserAreaMinimumHeight);
+    const int aroundClient = sizeHint().height() - centralWidget()->sizeHint().height();
+    resize(kClientSize + QSize(0, aroundClient));
+    fitFrameOnScreen();
 }
 
-// Until the window manager has framed the window, its frame is the window itself.
-void Tfrmpelmora::centreFrame() { move(pos() + screen()->availableGeometry().center() - frameGeometry().center()); }
+// The frame on the screen's available area (without panels and task bars), in its centre. Where
+// the frame does not fit, the window is made smaller: in height the browser area gives way,
+// down to its minimum, and the panel scrolls below that; in width the panel scrolls. On a screen
+// too small even for the window's minimum, the title bar stays on it, so that the window can be
+// dragged. Until the window manager has framed the window, its frame is the window itself.
+void Tfrmpelmora::fitFrameOnScreen() {
+    const QRect available = screen()->availableGeometry();
+    const QSize frameMargins = frameGeometry().size() - size();
+    resize(size().boundedTo(available.size() - frameMargins));
+    QRect frame(QPoint(), size() + frameMargins);
+    frame.moveCenter(available.center());
+    move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
+}
 
 // A window manager frames the window only once it is shown, and puts the frame where the window
-// was placed; the frame is centred as soon as it is known. Later moves are the user's.
+// was placed; the frame is fitted as soon as it is known. Later moves and sizes are the user's.
 void Tfrmpelmora::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     if (frameCentred_ || frameGeometry().size() == size()) return;
     frameCentred_ = true;
-    centreFrame();
+    fitFrameOnScreen();
 }
 
 void Tfrmpelmora::connectHandlers() {

@@ -89,7 +89,7 @@ private:
     void setUpBrowser();
     void showInBrowser(const QUrl& address);
     void placeAtScreenCentre();
-    void centreFrame();
+    void fitFrameOnScreen();
     void connectHandlers();
     void setUpColorFields();
     void pickColorFor(QLineEdit& field);

@@ -27,6 +27,9 @@ public:
     // Loads the address in the browser, or as soon as there is one.
     void load(const QUrl& address);
 
+    // The area asks for no more than its minimum: it takes what the window's other parts leave.
+    QSize sizeHint() const override { return minimumSize(); }
+
 signals:
     // The browser is in place; it loads the waiting address right after.
     void browserSet(QWebEngineView* browser);

@@ -58,6 +58,15 @@ private slots:
         QTRY_VERIFY(view->isVisible());
         QTRY_COMPARE(view->geometry(), area.rect());
     }
+
+    // Laid out beside others, the area asks for its minimum only, with its browser as without.
+    void areaAsksForItsMinimumOnly() {
+        DeferredBrowser area;
+        area.setMinimumHeight(200);
+        QCOMPARE(area.sizeHint(), QSize(0, 200));
+        area.setBrowser(std::make_unique<QWebEngineView>());
+        QCOMPARE(area.sizeHint(), QSize(0, 200));
+    }
 };
 
 QTEST_MAIN(DeferredBrowserTest)

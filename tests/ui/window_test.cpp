@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,6 +22,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
+#include <algorithm>
 
 #include "codegen/generation.h"
 #include "codegen/settings.h"
@@ -132,7 +135,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         QCOMPARE(window().centralWidget()->size(), QSize(1084, 792));
         QCOMPARE(browser().geometry(), QRect(0, 0, 1084, 410));
-        QCOMPARE(fixture_.control<QWidget>("pnl1").geometry(), QRect(0, 410, 1084, 382));
+        QCOMPARE(fixture_.control<QWidget>("panelScrollArea").geometry(), QRect(0, 410, 1084, 382));
+        QCOMPARE(fixture_.control<QWidget>("pnl1").geometry(), QRect(0, 0, 1084, 382));
         // The window is placed before its frame is known; the frame may shift it by its width.
         const QPoint offCentre = window().frameGeometry().center() - window().screen()->availableGeometry().center();
         QVERIFY2(qAbs(offCentre.x()) <= 4 && qAbs(offCentre.y()) <= 4, "the window is not centred");
@@ -145,22 +149,32 @@ private slots:
         QCOMPARE(fixture_.control<QLineEdit>("edtreci").font().pixelSize(), 11);
     }
 
+    // The panel keeps its 382 pixels at the bottom and the browser area takes the rest, down to
+    // 200 pixels; below that, and where the window is narrower than the panel, the panel scrolls.
     void panelKeepsItsHeightOnResize_data() {
         QTest::addColumn<QSize>("clientSize");
-        QTest::newRow("nominal: larger") << QSize(1400, 1000);
-        QTest::newRow("edge: wider but lower") << QSize(1600, 500);
-        QTest::newRow("edge: narrower") << QSize(900, 800);
+        QTest::addColumn<int>("browserHeight");  // where the panel does not scroll sideways
+        QTest::newRow("nominal: larger") << QSize(1400, 1000) << 1000 - 382;
+        QTest::newRow("edge: wider but lower") << QSize(1600, 600) << 600 - 382;
+        QTest::newRow("edge: so low that the panel scrolls") << QSize(1600, 500) << 200;
+        QTest::newRow("edge: narrower") << QSize(900, 800) << 800 - 382;
     }
     void panelKeepsItsHeightOnResize() {
         QFETCH(QSize, clientSize);
+        QFETCH(int, browserHeight);
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         const QSize chrome = window().size() - window().centralWidget()->size();
         window().resize(clientSize + chrome);
-        QWidget* panel = &fixture_.control<QWidget>("pnl1");
         QTRY_COMPARE(window().centralWidget()->size(), clientSize);
-        QTRY_COMPARE(panel->geometry(), QRect(0, clientSize.height() - 382, clientSize.width(), 382));
-        QCOMPARE(browser().geometry(), QRect(0, 0, clientSize.width(), clientSize.height() - 382));
+        auto& area = fixture_.control<QScrollArea>("panelScrollArea");
+        const bool sideways = clientSize.width() < 1084;
+        if (sideways) browserHeight -= area.horizontalScrollBar()->sizeHint().height();
+        QTRY_COMPARE(browser().geometry(), QRect(0, 0, clientSize.width(), browserHeight));
+        QCOMPARE(area.geometry(), QRect(0, browserHeight, clientSize.width(), clientSize.height() - browserHeight));
+        QCOMPARE(fixture_.control<QWidget>("pnl1").geometry(), QRect(0, 0, std::max(clientSize.width(), 1084), 382));
+        QTRY_COMPARE(area.horizontalScrollBar()->isVisible(), sideways);
+        QTRY_COMPARE(area.verticalScrollBar()->isVisible(), browserHeight == 200);
     }
 
     void groupsSitInThePanel_data() {
