@@ -97,7 +97,7 @@ for (const browserName of browserNames) {
         picker.dispatchEvent(new Event('change', { bubbles: true }));
       }, hex);
       const rows = [
-        { field: 'edtsexi', open: (page) => page.click('#edtsexi', { clickCount: 2 }), hex: '#12ab34', rgb: [0x12, 0xab, 0x34] },
+        { field: 'edtsexi', open: (page) => page.click('#edtsexi', { count: 2 }), hex: '#12ab34', rgb: [0x12, 0xab, 0x34] },
         { field: 'edtrecise', open: async (page) => { await page.focus('#edtrecise'); await page.keyboard.press('F4'); }, hex: '#f0e68c', rgb: [0xf0, 0xe6, 0x8c] },
         { field: 'edtwenzise', open: async (page) => { await page.focus('#edtwenzise'); await page.keyboard.press('Enter'); }, hex: '#000080', rgb: [0, 0, 0x80] },
       ];
@@ -118,7 +118,7 @@ for (const browserName of browserNames) {
       // A field that is not a colour field opens no picker: a colour given then lands nowhere.
       const page = await openPelmora(browser);
       const before = await fieldValues(page);
-      await page.click('#edtgaodu', { clickCount: 2 });
+      await page.click('#edtgaodu', { count: 2 });
       await page.focus('#edtwenbenkuan');
       await page.keyboard.press('F4');
       await pick(page, '#abcdef');
@@ -132,9 +132,10 @@ for (const browserName of browserNames) {
       writeFileSync(good, JSON.stringify({ edtgaodu: '48', edtreci: '裙|鞋', chkxiandai: '1' }));
       const broken = path.join(settingsFolder, 'broken.json');
       writeFileSync(broken, '{"edtgaodu": 48}');
+      // The browser's file dialog cannot be driven: the chosen file is given to the page's file field.
       const open = async (file) => {
-        const [chooser] = await Promise.all([page.waitForFileChooser(), clickMenu(page, 'Ndakai')]);
-        await chooser.accept([file]);
+        await clickMenu(page, 'Ndakai');
+        await (await page.$('#settingsfile')).uploadFile(file);
       };
 
       await open(good);

@@ -40,9 +40,12 @@ export async function launch(name) {
 }
 
 // A fresh page on pelmora.html with nothing remembered from other tests.
+export const screen = { width: 1280, height: 720 };  // the smallest screen the page is made for
+
 export async function openPelmora(browser) {
   const page = await browser.newPage();
   page.setDefaultTimeout(deadline);
+  await page.setViewport(screen);
   await page.goto(pageUrl);
   await page.evaluate(() => localStorage.clear());
   await page.reload();
@@ -61,7 +64,7 @@ export async function until(condition, what) {
 }
 
 export async function replaceText(page, selector, text) {
-  await page.click(selector, { clickCount: 3 });
+  await page.click(selector, { count: 3 });
   await page.keyboard.down('Control');
   await page.keyboard.press('a');
   await page.keyboard.up('Control');
