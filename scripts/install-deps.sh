@@ -10,7 +10,11 @@ common=(cmake make g++ pkg-config nlohmann-json3-dev
 # MiniBrowser ships in its library package and runs under Xvfb.
 testing=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
          python3 appstream desktop-file-utils dpkg-dev jq lintian man-db python3-debian
-         chromium firefox-esr libwebkit2gtk-4.1-0 xvfb openbox xdotool)
+         chromium firefox-esr libwebkit2gtk-4.1-0 xvfb openbox xdotool
+         emscripten nodejs)
+# npm installs the page tests' browser drivers from their lock file; a Node.js from elsewhere
+# brings its own npm, which Debian's would conflict with.
+command -v npm >/dev/null || testing+=(npm)
 
 case "${1:-}" in
   run) wanted=("${common[@]}") ;;
