@@ -5,18 +5,16 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "cli/generator.h"
 #include "codegen/generation.h"
 #include "codegen/settings.h"
 #include "codegen/settingsfile.h"
 #include "codegen/wholenumber.h"
 #include "ui/noticetexts.h"
 #include "ui/weblinks.h"
+#include "web/reply.h"
 
 namespace pelmora::web {
 
@@ -27,10 +25,14 @@ using Json = nlohmann::ordered_json;
 // The page's own settings are always whole; a text it could not give would be a fault here.
 constexpr std::string_view kPageOrigin = "the page";
 
+}  // namespace
+
 std::string reply(const Json& object) {
     // A text the user typed may hold a lone surrogate, which reaches here as bytes that are not UTF-8.
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+namespace {
 
 Json settingsObject(const Settings& settings) {
     Json object = Json::object();
@@ -100,18 +102,6 @@ std::string texts() {
     });
 }
 
-// pelmora-gen with these arguments and standard input, without its files: the generation the
-// page runs, reachable with the command line's own cases.
-std::string runGeneratorWith(const std::string& argumentsJson, const std::string& input) {
-    const std::vector<std::string> arguments = Json::parse(argumentsJson).get<std::vector<std::string>>();
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runGenerator(views, in, out, err);
-    return reply(Json{{"status", status}, {"out", out.str()}, {"err", err.str()}});
-}
-
 }  // namespace pelmora::web
 
 EMSCRIPTEN_BINDINGS(pelmora) {
@@ -121,5 +111,4 @@ EMSCRIPTEN_BINDINGS(pelmora) {
     emscripten::function("openSettingsFile", &pelmora::web::openSettingsFile);
     emscripten::function("saveSettingsFile", &pelmora::web::saveSettingsFile);
     emscripten::function("texts", &pelmora::web::texts);
-    emscripten::function("runGenerator", &pelmora::web::runGeneratorWith);
 }
