@@ -295,6 +295,7 @@
 
   fillFields(rememberedSettings());
   document.body.dataset.ready = 'true';
+  performance.mark('pelmora-ready');
 })().catch((error) => {
   const notice = document.getElementById('notice');
   notice.textContent = String(error?.message ?? error);
