@@ -11,7 +11,7 @@ common=(cmake make g++ pkg-config nlohmann-json3-dev
 testing=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
          python3 appstream desktop-file-utils dpkg-dev jq lintian man-db python3-debian
          chromium firefox-esr libwebkit2gtk-4.1-0 xvfb openbox xdotool
-         emscripten nodejs)
+         emscripten nodejs webkit2gtk-driver)
 # npm installs the page tests' browser drivers from their lock file; a Node.js from elsewhere
 # brings its own npm, which Debian's would conflict with.
 command -v npm >/dev/null || testing+=(npm)
