@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kepttexts.h"
 #include "codegen/generation.h"
 #include "codegen/hotwords.h"
 #include "codegen/settings.h"
@@ -14,25 +15,7 @@
 namespace {
 
 using pelmora::Settings;
-
-// Everything one preview and one "提取代码" produce, kept between generations as the window
-// keeps them.
-struct KeptTexts {
-    pelmora::Preview preview;
-    std::string previewPage;
-    std::string combinedCode;
-
-    void generate(const Settings& typed) {
-        pelmora::generatePreview(typed, preview);
-        pelmora::writePreviewPage(preview, previewPage);
-        pelmora::writeCombinedCode(typed, preview.searchBoxCode, combinedCode);
-    }
-
-    std::vector<const std::string*> texts() const {
-        return {&preview.settings.edtdizhi,  &preview.hotWordsBlock, &preview.wrappedHotWordsBlock,
-                &preview.searchBoxCode, &previewPage, &combinedCode};
-    }
-};
+using pelmora::bench::KeptTexts;
 
 std::size_t outputBytes(const KeptTexts& generated) {
     std::size_t total = 0;

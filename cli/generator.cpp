@@ -109,7 +109,8 @@ std::string outputNameList() {
 }
 
 const OutputKind& outputKindNamed(std::string_view name) {
-    const auto* found = std::ranges::find(kOutputKinds, name, &OutputKind::name);
+    const auto* found = std::find_if(kOutputKinds.begin(), kOutputKinds.end(),
+                                     [name](const OutputKind& kind) { return kind.name == name; });
     if (found == kOutputKinds.end()) {
         throw UsageError(
             concat("unknown WHAT ", inQuotes(name), " for --print (one of ", outputNameList(), ")"));

@@ -40,7 +40,9 @@ constexpr std::array kFields{
 std::span<const SettingField> settingFields() { return kFields; }
 
 const SettingField* findSettingField(std::string_view name) {
-    const auto* found = std::ranges::find(kFields, name, &SettingField::name);
+    // The classic algorithm: the WebAssembly build's standard library lacks the ranges one.
+    const auto* found =
+        std::find_if(kFields.begin(), kFields.end(), [name](const SettingField& field) { return field.name == name; });
     return found == kFields.end() ? nullptr : found;
 }
 

@@ -79,7 +79,7 @@ void assignSetting(Settings& settings, std::string_view name, std::string_view v
         throw SettingsFileError(
             concat("setting ", inQuotes(name), " in ", origin, " contains a NUL character"));
     }
-    if (!field->choices.empty() && std::ranges::find(field->choices, value) == field->choices.end()) {
+    if (!field->choices.empty() && std::find(field->choices.begin(), field->choices.end(), value) == field->choices.end()) {
         throw SettingsFileError(concat("setting ", inQuotes(name), " in ", origin, " must be ",
                                        choiceList(field->choices), ", not ", inQuotes(value)));
     }

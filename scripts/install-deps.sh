@@ -12,7 +12,10 @@ common=(cmake make g++ pkg-config nlohmann-json3-dev libgumbo-dev
 testing=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
          python3 appstream desktop-file-utils dpkg-dev jq lintian man-db python3-debian
          chromium firefox-esr libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb openbox xdotool
-         nodejs openssl)
+         emscripten nodejs openssl)
+# npm installs the page tests' browser drivers from their lock file; a Node.js from elsewhere
+# brings its own npm, which Debian's would conflict with.
+command -v npm >/dev/null || testing+=(npm)
 
 case "${1:-}" in
   run) wanted=("${common[@]}") ;;

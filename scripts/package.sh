@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package (the package preset) into build-package/.
+# Builds the page (the web preset) and the Debian package holding it (the package preset) into
+# build-package/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
+scripts/build-web.sh
 cmake --preset package
 cmake --build --preset package --parallel "$(nproc)"
 (cd build-package && cpack -G DEB)

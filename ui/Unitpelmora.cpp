@@ -25,6 +25,7 @@
 #include "ui/filerequestblocker.h"
 #include "ui/filebytes.h"
 #include "ui/messagesink.h"
+#include "ui/noticetexts.h"
 #include "ui/previewscheme.h"
 #include "ui/runhandler.h"
 #include "ui/settingsfiledrop.h"
@@ -43,8 +44,8 @@ constexpr QSize kClientSize(1084, 792);
 // The browser area's height below which the panel scrolls instead: a banner 150 pixels high and
 // the search box over it stay in sight.
 constexpr int kBrowserAreaMinimumHeight = 200;
-const QString kNoticeCaption = QStringLiteral("提示信息");
-const QString kPickColorDescription = QStringLiteral("双击或按 Enter、F4 键选择颜色");
+const QString kNoticeCaption = QString::fromUtf8(notices::kCaption);
+const QString kPickColorDescription = QString::fromUtf8(notices::kPickColorDescription);
 
 void copyToClipboard(QPlainTextEdit& buffer, ClipboardKeeper& keeper) {
     buffer.selectAll();
@@ -273,7 +274,7 @@ bool Tfrmpelmora::FormCloseQuery() {
             return;
         }
         const MessageSink::Answer answer =
-            messages_->askToSave(this, kNoticeCaption, QStringLiteral("设置已修改，是否保存？"));
+            messages_->askToSave(this, kNoticeCaption, QString::fromUtf8(notices::kSaveChanges));
         if (answer == MessageSink::Answer::Save) saveSettingsFile(settingsFile_->path);
         canClose = answer != MessageSink::Answer::Cancel;
     });
@@ -312,7 +313,7 @@ void Tfrmpelmora::btnpelmoraClick() {
     runHandler(this, *messages_, [this] {
         if (reportMissingPreview(layoutInFields(*this))) return;
         copyToClipboard(codeBuffer(mmoboxcode_), *clipboard_);
-        confirm(QStringLiteral("搜索框生成并提取成功！"));
+        confirm(QString::fromUtf8(notices::kBoxCopied));
     });
 }
 
@@ -324,7 +325,7 @@ void Tfrmpelmora::btntiquClick() {
         writeCombinedCode(now, plainText(codeBuffer(mmoboxcode_)), combinedCode_);
         setPlainText(combined, combinedCode_);
         copyToClipboard(combined, *clipboard_);
-        confirm(QStringLiteral("搜索框与自定义代码结合生成并提取完毕！"));
+        confirm(QString::fromUtf8(notices::kCombinedCopied));
     });
 }
 
@@ -332,7 +333,7 @@ void Tfrmpelmora::btntiquClick() {
 // after the layout was switched, it would copy the other layout's code.
 bool Tfrmpelmora::reportMissingPreview(Layout layoutNow) {
     if (!codeBuffer(mmoboxcode_).document()->isEmpty() && layoutOf(preview_.settings) == layoutNow) return false;
-    messages_->show(this, kNoticeCaption, QStringLiteral("请先点击“调试效果”生成搜索框，再提取代码。"),
+    messages_->show(this, kNoticeCaption, QString::fromUtf8(notices::kPreviewFirst),
                     MessageSink::Icon::Information);
     return true;
 }

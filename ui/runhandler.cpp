@@ -5,13 +5,12 @@
 #include "codegen/wholenumber.h"
 #include "ui/apptitle.h"
 #include "ui/messagesink.h"
+#include "ui/noticetexts.h"
 
 namespace pelmora {
 
 QString errorBoxText(std::string_view message) {
-    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += u'.';
-    return text;
+    return QString::fromStdString(notices::errorSentence(message));
 }
 
 void runHandler(QWidget* owner, MessageSink& messages, const std::function<void()>& body) noexcept {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it: lintian reports nothing, the
 # manual pages render without warnings, the package, pelmora-gen, the manual pages, the changelog
-# and the AppStream data all carry the project's version, and, unpacked into a scratch root, the
-# generator runs and the program starts its window and browser.
+# and the AppStream data all carry the project's version, the page pelmora.html is there, and,
+# unpacked into a scratch root, the generator runs and the program starts its window and browser.
 # Usage: check_package.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$(realpath "$1")
@@ -43,9 +43,12 @@ for file in usr/bin/pelmora usr/bin/pelmora-gen \
             usr/share/icons/hicolor/scalable/apps/com.example.pelmora.svg \
             usr/share/metainfo/com.example.pelmora.metainfo.xml \
             usr/share/doc/pelmora/copyright usr/share/doc/pelmora/changelog.gz \
-            usr/share/man/man1/pelmora.1.gz usr/share/man/man1/pelmora-gen.1.gz; do
+            usr/share/man/man1/pelmora.1.gz usr/share/man/man1/pelmora-gen.1.gz \
+            usr/share/pelmora/pelmora.html; do
   [[ -f $root/$file ]] || fail "package lacks /$file"
 done
+
+grep -q 'id="btntiaoshi"' "$root/usr/share/pelmora/pelmora.html" || fail "pelmora.html holds no panel"
 
 # Found by name as after installing, rendered for a UTF-8 and for an ASCII terminal, with groff's
 # warnings on.

@@ -1,0 +1,116 @@
+// The page's benchmark, side by side in one run of headless Chromium (scripts/bench-web.sh):
+// opened to the panel usable against a bare page holding the same module; a preview's click to
+// the frame painted against a bare sandboxed frame given the same page; the generation in
+// WebAssembly against the native pelmora-bench; the page's size. Prints a table of medians.
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync, mkdtempSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { pelmoraPage } from './paths.js';
+
+const runs = Number(process.env.RUNS ?? 9);
+const webBuild = path.dirname(pelmoraPage);
+const nativeBench = process.env.PELMORA_BENCH ?? path.resolve(webBuild, '../build-bench/bench/pelmora-bench');
+const scratch = mkdtempSync(path.join(tmpdir(), 'pelmora-bench-'));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const inline = (script) => script.replaceAll('</script', '<\\/script');
+
+const moduleScript = readFileSync(path.join(webBuild, 'web', 'pelmora_module.js'), 'utf8');
+const barePage = path.join(scratch, 'bare.html');
+writeFileSync(barePage, `<!DOCTYPE html><meta charset="utf-8"><script>${inline(moduleScript)}</script>
+<script>createPelmoraModule().then((module) => { module.defaults(); performance.mark('pelmora-ready'); });</script>`);
+const bareFrame = path.join(scratch, 'frame.html');
+writeFileSync(bareFrame, `<!DOCTYPE html><meta charset="utf-8"><button id="show">show</button>
+<iframe id="wb1" sandbox="allow-forms allow-popups allow-popups-to-escape-sandbox" style="width:100%;height:400px"></iframe>`);
+
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+
+async function readyTime(url) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  const time = await page.evaluate(async () => {
+    while (performance.getEntriesByName('pelmora-ready').length === 0) await new Promise(requestAnimationFrame);
+    return performance.getEntriesByName('pelmora-ready')[0].startTime;
+  });
+  await page.close();
+  return time;
+}
+
+// From the click on `button` to two animation frames after the frame's load: the frame painted.
+async function clickToPainted(page, button) {
+  await page.evaluate((selector) => {
+    window.painted = null;
+    document.querySelector(selector).addEventListener('click', () => {
+      const start = performance.now();
+      document.getElementById('wb1').addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {
+        window.painted = performance.now() - start;
+      })), { once: true });
+    }, { once: true, capture: true });
+  }, button);
+  await page.click(button);
+  await page.waitForFunction(() => window.painted !== null);
+  return page.evaluate(() => window.painted);
+}
+
+const ready = { page: [], bare: [] };
+for (let run = 0; run < runs; run += 1) {
+  ready.page.push(await readyTime(pathToFileURL(pelmoraPage).href));
+  ready.bare.push(await readyTime(pathToFileURL(barePage).href));
+}
+
+const tool = await browser.newPage();
+await tool.setViewport({ width: 1280, height: 720 });
+await tool.goto(pathToFileURL(pelmoraPage).href);
+await tool.waitForSelector('body[data-ready]');
+const bare = await browser.newPage();
+await bare.setViewport({ width: 1280, height: 720 });
+await bare.goto(pathToFileURL(bareFrame).href);
+const keywords = ['Zorvik', 'Quellox'];
+const previewPages = [];
+for (const keyword of keywords) {
+  await tool.$eval('#edtguanjianzi', (field, text) => { field.value = text; }, keyword);
+  await tool.click('#btntiaoshi');
+  await tool.waitForFunction((text) => document.getElementById('wb1').srcdoc.includes(`value="${text}"`), {}, keyword);
+  previewPages.push(await tool.$eval('#wb1', (frame) => frame.srcdoc));
+}
+await bare.evaluate((pages) => {
+  let next = 0;
+  document.getElementById('show').addEventListener('click', () => {
+    document.getElementById('wb1').srcdoc = pages[next % pages.length];
+    next += 1;
+  });
+}, previewPages);
+const painted = { page: [], bare: [] };
+for (let run = 0; run < runs; run += 1) {
+  await tool.$eval('#edtguanjianzi', (field, text) => { field.value = text; }, keywords[run % 2]);
+  painted.page.push(await clickToPainted(tool, '#btntiaoshi'));
+  painted.bare.push(await clickToPainted(bare, '#show'));
+}
+
+const generationPage = await browser.newPage();
+const generationOutput = new Promise((resolve) => {
+  generationPage.on('console', (message) => { if (message.text().startsWith('{')) resolve(JSON.parse(message.text())); });
+});
+await generationPage.goto('about:blank');
+await generationPage.addScriptTag({ content: readFileSync(path.join(webBuild, 'web', 'pelmora_generation_bench.js'), 'utf8') });
+const wasm = await generationOutput;
+await browser.close();
+
+const native = JSON.parse(execFileSync(nativeBench, ['--benchmark_filter=^BM_GenerateAll$', '--benchmark_repetitions=5',
+  '--benchmark_report_aggregates_only=true', '--benchmark_format=json'], { encoding: 'utf8' }));
+const nativeMedian = native.benchmarks.find((row) => row.aggregate_name === 'median');
+const nativeNs = nativeMedian.cpu_time * { ns: 1, us: 1e3, ms: 1e6 }[nativeMedian.time_unit];
+
+const size = statSync(pelmoraPage).size;
+const row = (what, mine, floor, limit, unit = 'ms') => {
+  const ratio = mine / floor;
+  const verdict = limit ? ` (target <= ${limit}x: ${ratio <= limit ? 'met' : 'missed'})` : '';
+  console.log(`  ${what}: ${mine.toFixed(1)} ${unit} / ${floor.toFixed(1)} ${unit} = ${ratio.toFixed(2)}x${verdict}`);
+};
+console.log(`Page, Chromium headless, medians of ${runs} runs:`);
+row('opened to the panel usable / a bare page with the module', median(ready.page), median(ready.bare));
+row('preview click to the frame painted / a bare sandboxed frame given the page', median(painted.page), median(painted.bare), 1.2);
+row(`generation (${wasm.output_bytes} bytes) in WebAssembly / native BM_GenerateAll`, wasm.ns_per_generation, nativeNs, 3, 'ns');
+console.log(`  pelmora.html: ${size} bytes = ${(size / 1024).toFixed(0)} KiB (target <= 512 KiB: ${size <= 512 * 1024 ? 'met' : 'missed'})`);

@@ -1,0 +1,137 @@
+// The page's module against the native pelmora-gen: the same arguments and settings give the same
+// bytes, exit statuses and messages, through the binding the page calls.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { pelmoraGen, pelmoraModule } from './paths.js';
+
+const createPelmoraModule = createRequire(import.meta.url)(pelmoraModule);
+const module = await createPelmoraModule();
+const call = (name, ...args) => JSON.parse(module[name](...args));
+
+function nativeRun(args, input = '') {
+  const run = spawnSync(pelmoraGen, args, { input, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+  return { status: run.status, out: run.stdout.toString('utf8'), err: run.stderr.toString('utf8') };
+}
+
+const set = (settings) => Object.entries(settings).flatMap(([name, text]) => ['--set', `${name}=${text}`]);
+const whats = ['box', 'preview', 'combined', 'hotwords', 'wrapped-hotwords', 'numbers', 'settings'];
+const modern = { chkxiandai: '1' };
+
+// Settings that take the generation through its branches: both layouts, rewritten addresses, no
+// hot words or odd ones, hexadecimal and signed numbers, images, multi-line and non-ASCII texts.
+const settingsRows = [
+  {},
+  modern,
+  { edtdizhi: 'https://shop1.taobao.com', edtreci: '' },
+  { ...modern, edtdizhi: 'https://https://x.tmall.com', edtreci: '|a||b|' },
+  { edtgaodu: '$2A', edtwenbenkuan: ' -7', cbbxiankuan: '3', edtyoubianju: '0x10', edtdingbianju: '-5' },
+  { ...modern, edtgaodu: '40', edtwenbentukuan: '24', edtwenbenbeijing: 'https://img.example.com/a.png' },
+  { edtanniubeijing: 'url.png', edtanniuwenzi: '搜 索', edtguanjianzi: '宝贝 "引号" <b>', edtreci: '连衣裙|T恤|&amp;' },
+  { mmozidingyi: '<div>\r\n<img src="a.jpg">\r\n</div>\r\n', edtzidingyikuan: '1920', edtzidingyigao: '600' },
+  { ...modern, mmozidingyi: '第一行\r\n第二行', edtzidingyikuan: '750', edtzidingyigao: '0' },
+];
+
+// Texts that are not whole numbers, in every setting read as one, in both layouts.
+const invalidNumberRows = ['edtgaodu', 'edtwenbenkuan', 'cbbxiankuan', 'edtwenbentukuan', 'edtanniukuan',
+  'edtzidingyikuan', 'edtzidingyigao', 'edtyoubianju', 'edtdingbianju']
+  .flatMap((name) => [{ [name]: 'x' }, { ...modern, [name]: '12px' }, { [name]: '2147483648' }]);
+
+// Arguments pelmora-gen refuses or answers without generating.
+const usageRows = [
+  ['--print', 'nothing'], ['--set', 'edtgaodu'], ['--set', 'unknown=1'], ['--set', 'chkxiandai=2'],
+  ['--box-code'], ['--print', 'box', '--box-code', 'x'], ['extra'], ['--bogus'], ['--help'], ['--version'],
+  ['--print', 'wrapped-hotwords', '--set', 'chkxiandai=1'],
+];
+
+// Settings files on standard input: whole ones, and every kind of refusal.
+const settingsFileRows = [
+  '{}', '{"edtgaodu":"50","chkxiandai":"1"}', '{"edtreci":"a|b","mmozidingyi":"x\\r\\ny"}',
+  '', '{', '[]', '"text"', '{"edtgaodu":50}', '{"edtgaodu":null}', '{"nosuch":"1"}',
+  '{"chkxiandai":"yes"}', '{"edtgaodu":"1\\u0000"}', '{"edtgaodu":"35"} trailing', '\uFEFF{}',
+];
+
+function assertSameRun(args, input = '') {
+  const native = nativeRun(args, input);
+  const page = call('runGenerator', JSON.stringify(args), input);
+  assert.deepEqual(page, native, `pelmora-gen ${JSON.stringify(args)} with ${JSON.stringify(input)}`);
+}
+
+test('every output of every settings row is the native bytes', () => {
+  for (const settings of settingsRows) {
+    for (const what of whats) {
+      if (what === 'wrapped-hotwords' && settings.chkxiandai === '1') continue;
+      assertSameRun([...set(settings), '--print', what]);
+    }
+  }
+});
+
+test('invalid whole numbers fail with the native status and message', () => {
+  for (const settings of invalidNumberRows) {
+    for (const what of ['box', 'combined']) assertSameRun([...set(settings), '--print', what]);
+  }
+});
+
+test('bad usage is refused as natively', () => {
+  for (const args of usageRows) assertSameRun(args);
+});
+
+test('settings files are taken or refused as natively', () => {
+  for (const input of settingsFileRows) {
+    for (const what of ['box', 'settings']) assertSameRun(['--settings', '-', '--print', what], input);
+  }
+});
+
+// The page's own calls: the preview, the exports and the settings files, against the native texts.
+const withoutPrefix = (err) => err.replace(/^pelmora-gen: /, '').split('\n')[0];
+const sentence = (message) => (message.at(-1) > '.' ? `${message}.` : message);
+
+test('the preview gives the native search box code, page and rewritten address', () => {
+  for (const row of settingsRows) {
+    const settings = { ...call('defaults'), ...row };
+    const made = call('preview', JSON.stringify(settings));
+    assert.equal(made.searchBoxCode, nativeRun([...set(row), '--print', 'box']).out);
+    assert.equal(made.page, nativeRun([...set(row), '--print', 'preview']).out);
+    assert.equal(made.settings.edtdizhi, settings.edtdizhi.replaceAll('https', 'http'));
+    assert.deepEqual(made.warnings, []);
+    const combined = call('combined', JSON.stringify(settings), made.searchBoxCode);
+    assert.equal(combined.code, nativeRun([...set(row), '--print', 'combined']).out);
+  }
+});
+
+test('an invalid number is the window\'s error text; one only the page reads leaves the rest made', () => {
+  const defaults = call('defaults');
+  assert.deepEqual(call('preview', JSON.stringify({ ...defaults, edtwenbenkuan: 'x' })),
+    { error: "'x' is not a valid integer value." });
+  // The classic page alone reads the height as a number, the modern one the banner width.
+  for (const row of [{ edtgaodu: 'x' }, { ...modern, edtzidingyikuan: 'w' }]) {
+    const made = call('preview', JSON.stringify({ ...defaults, ...row }));
+    assert.equal(made.error, `'${Object.values(row).at(-1)}' is not a valid integer value.`);
+    assert.equal(made.page, undefined);
+    assert.equal(made.searchBoxCode, nativeRun([...set(row), '--print', 'box']).out);
+  }
+  assert.equal(call('combined', JSON.stringify({ ...defaults, edtdingbianju: '1.5' }), 'box').error,
+    "'1.5' is not a valid integer value.");
+});
+
+test('settings files open and save with the native checks and bytes', () => {
+  for (const input of settingsFileRows) {
+    const native = nativeRun(['--settings', '-', '--print', 'settings'], input);
+    const opened = call('openSettingsFile', input, 'standard input');
+    if (native.status === 0) {
+      assert.equal(opened.error, undefined, input);
+      assert.equal(call('saveSettingsFile', JSON.stringify(opened.settings)).text, native.out);
+    } else {
+      assert.deepEqual(opened, { error: sentence(withoutPrefix(native.err)) }, input);
+    }
+  }
+});
+
+test('a settings file\'s bytes that are not UTF-8 are refused as natively, naming the setting', () => {
+  const bytes = Buffer.concat([Buffer.from('{"edtguanjianzi":"'), Buffer.from([0xff, 0xfe]), Buffer.from('"}')]);
+  const native = nativeRun(['--settings', '-', '--print', 'settings'], bytes);
+  assert.notEqual(native.status, 0);
+  assert.deepEqual(call('openSettingsFile', new Uint8Array(bytes), 'standard input'),
+    { error: sentence(withoutPrefix(native.err)) });
+});

@@ -1,0 +1,248 @@
+// pelmora.html opened from disk in Debian's browsers, driven by real clicks and keys.
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import {
+  browserNames, launch, openPelmora, until, replaceText, fieldValues, noticeText, waitForNotice, clickMenu,
+  readClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl,
+} from './support.js';
+
+const boxCopied = '搜索框生成并提取成功！';
+const combinedCopied = '搜索框与自定义代码结合生成并提取完毕！';
+const previewFirst = '请先点击“调试效果”生成搜索框，再提取代码。';
+const settingsFolder = mkdtempSync(path.join(tmpdir(), 'pelmora-settings-'));
+
+// A real click in the middle of an element of the preview, which runs no script to be driven by.
+async function clickIn(page, element) {
+  const box = await element.boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// A colour's text colour on a field, by its perceived brightness (ITU-R BT.601).
+function contrastingText([red, green, blue]) {
+  return (299 * red + 587 * green + 114 * blue) / 1000 >= 128 ? 'rgb(0, 0, 0)' : 'rgb(255, 255, 255)';
+}
+
+for (const browserName of browserNames) {
+  describe(browserName, () => {
+    let browser;
+    let downloads;
+    let shop;
+
+    before(async () => {
+      ({ browser, downloads } = await launch(browserName));
+      shop = await startShopServer();
+    });
+    after(async () => {
+      await browser?.close();
+      await shop?.close();
+    });
+
+    test('typed settings preview, the address is rewritten, and both exports copy the native texts', async () => {
+      const page = await openPelmora(browser);
+      const typed = { edtdizhi: shop.address.replace('http:', 'https:'), edtguanjianzi: '连衣裙', edtgaodu: '40' };
+      for (const [name, text] of Object.entries(typed)) await replaceText(page, `#${name}`, text);
+      await page.click('#btntiaoshi');
+      const rewritten = shop.address;  // "https" becomes "http"
+      await until(async () => (await page.$eval('#edtdizhi', (field) => field.value)) === rewritten, 'the address rewritten');
+      const frame = await until(() => page.frames().find((child) => child.url() === 'about:srcdoc'), 'the preview frame');
+      const form = await frame.waitForSelector('form');
+      assert.equal(await form.evaluate((element) => element.getAttribute('action')), `${rewritten}/search.htm?search=y&v=1`);
+
+      await page.click('#btnpelmora');
+      await waitForNotice(page, boxCopied);
+      assert.equal(await readClipboard(browser), nativeOutput([...setArguments(typed), '--print', 'box']));
+      await page.bringToFront();
+      await page.click('#btntiqu');
+      await waitForNotice(page, combinedCopied);
+      assert.equal(await readClipboard(browser), nativeOutput([...setArguments(typed), '--print', 'combined']));
+      await page.close();
+    });
+
+    test('exports ask for a preview first, and again after the layout is switched', async () => {
+      const page = await openPelmora(browser);
+      for (const button of ['#btnpelmora', '#btntiqu']) {
+        await page.click(button);
+        await waitForNotice(page, previewFirst);
+        await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+      }
+      await page.click('#btntiaoshi');
+      await page.click('#chkxiandai');
+      await page.click('#btntiqu');
+      await waitForNotice(page, previewFirst);
+      await page.click('#btntiaoshi');
+      await page.click('#btntiqu');
+      await waitForNotice(page, combinedCopied);
+      assert.equal(await readClipboard(browser), nativeOutput(['--set', 'chkxiandai=1', '--print', 'combined']));
+      await page.close();
+    });
+
+    test('an invalid number shows the window\'s error and changes no field', async () => {
+      const page = await openPelmora(browser);
+      await replaceText(page, '#edtwenbenkuan', '12px');
+      const before = await fieldValues(page);
+      await page.click('#btntiaoshi');
+      await waitForNotice(page, "'12px' is not a valid integer value.");
+      assert.deepEqual(await fieldValues(page), before);
+      assert.equal(await page.$eval('#wb1', (frame) => frame.srcdoc), '');
+      await page.close();
+    });
+
+    test('a colour field opens the picker on a double-click and on F4, and takes the colour in upper case', async () => {
+      // The browser's own colour dialog cannot be driven: its choice is given to the page's picker.
+      const pick = (page, hex) => page.$eval('#dlgColor1', (picker, value) => {
+        picker.value = value;
+        picker.dispatchEvent(new Event('change', { bubbles: true }));
+      }, hex);
+      const rows = [
+        { field: 'edtsexi', open: (page) => page.click('#edtsexi', { count: 2 }), hex: '#12ab34', rgb: [0x12, 0xab, 0x34] },
+        { field: 'edtrecise', open: async (page) => { await page.focus('#edtrecise'); await page.keyboard.press('F4'); }, hex: '#f0e68c', rgb: [0xf0, 0xe6, 0x8c] },
+        { field: 'edtwenzise', open: async (page) => { await page.focus('#edtwenzise'); await page.keyboard.press('Enter'); }, hex: '#000080', rgb: [0, 0, 0x80] },
+      ];
+      for (const { field, open, hex, rgb } of rows) {
+        const page = await openPelmora(browser);
+        const before = await fieldValues(page);
+        await open(page);
+        await pick(page, hex);
+        const shown = await page.$eval(`#${field}`, (element) => ({
+          value: element.value, background: element.style.backgroundColor, color: element.style.color,
+        }));
+        assert.deepEqual(shown, {
+          value: hex.toUpperCase(), background: `rgb(${rgb.join(', ')})`, color: contrastingText(rgb),
+        }, field);
+        assert.deepEqual(await fieldValues(page), { ...before, [field]: hex.toUpperCase() });
+        await page.close();
+      }
+      // A field that is not a colour field opens no picker: a colour given then lands nowhere.
+      const page = await openPelmora(browser);
+      const before = await fieldValues(page);
+      await page.click('#edtgaodu', { count: 2 });
+      await page.focus('#edtwenbenkuan');
+      await page.keyboard.press('F4');
+      await pick(page, '#abcdef');
+      assert.deepEqual(await fieldValues(page), before);
+      await page.close();
+    });
+
+    test('a settings file opens whole, a broken one changes nothing, and the fields save as pelmora-gen reads them', async () => {
+      const page = await openPelmora(browser);
+      const good = path.join(settingsFolder, `good-${browserName}.json`);
+      writeFileSync(good, JSON.stringify({ edtgaodu: '48', edtreci: '裙|鞋', chkxiandai: '1' }));
+      const broken = path.join(settingsFolder, 'broken.json');
+      writeFileSync(broken, '{"edtgaodu": 48}');
+      // The browser's file dialog cannot be driven: the chosen file is given to the page's file field.
+      const open = async (file) => {
+        await clickMenu(page, 'Ndakai');
+        await (await page.$('#settingsfile')).uploadFile(file);
+      };
+
+      await open(good);
+      await until(async () => (await fieldValues(page)).edtgaodu === '48', 'the file\'s fields');
+      const opened = await fieldValues(page);
+      assert.equal(opened.edtreci, '裙|鞋');
+      assert.equal(opened.chkxiandai, true);
+
+      await open(broken);
+      await waitForNotice(page, 'setting \'edtgaodu\' in "broken.json" is a JSON number, not a string.');
+      assert.deepEqual(await fieldValues(page), opened);
+
+      await replaceText(page, '#edtguanjianzi', '新品');
+      await clickMenu(page, 'Nlingcun');
+      const saved = await waitForDownload(downloads, 'pelmora.json');
+      const savedPath = path.join(settingsFolder, `saved-${browserName}.json`);
+      writeFileSync(savedPath, saved);
+      assert.equal(nativeOutput(['--settings', savedPath, '--print', 'settings']), saved.toString('utf8'));
+      const savedSettings = JSON.parse(saved);
+      assert.equal(savedSettings.edtguanjianzi, '新品');
+      assert.equal(savedSettings.edtgaodu, '48');
+      assert.equal(savedSettings.chkxiandai, '1');
+      await page.close();
+    });
+
+    test('恢复默认设置 restores the defaults, and the fields are remembered after a reload', async () => {
+      const page = await openPelmora(browser);
+      const defaults = JSON.parse(nativeOutput(['--print', 'settings']));
+      await replaceText(page, '#edtanniuwenzi', '搜一下');
+      await page.click('#chkxiandai');
+      await page.reload();
+      await page.waitForSelector('body[data-ready]');
+      const remembered = await fieldValues(page);
+      assert.equal(remembered.edtanniuwenzi, '搜一下');
+      assert.equal(remembered.chkxiandai, true);
+
+      await clickMenu(page, 'Nhuifu');
+      const restored = await fieldValues(page);
+      for (const [name, text] of Object.entries(defaults)) {
+        const shown = name === 'chkxiandai' ? (text === '1') : text.replaceAll('\r\n', '\n');
+        assert.equal(restored[name], shown, name);
+      }
+      await page.reload();
+      await page.waitForSelector('body[data-ready]');
+      assert.deepEqual(await fieldValues(page), restored);
+      await page.close();
+    });
+
+    test('the page from disk asks no server for anything until the preview shows remote code', async () => {
+      const page = await browser.newPage();
+      const requested = [];
+      page.on('request', (request) => requested.push(request.url()));
+      await page.goto(pageUrl);
+      await page.waitForSelector('body[data-ready]');
+      await page.click('#btnpelmora');
+      await waitForNotice(page, previewFirst);
+      assert.deepEqual(requested.filter((url) => !url.startsWith('file:') && !url.startsWith('data:')), []);
+      await page.close();
+    });
+
+    // Custom code pasted from elsewhere may hold scripts: each row tries one thing from a script and
+    // would tell the shop server it ran. None runs; beside them, what the preview still does.
+    test('the preview runs no script of the custom code, while images, the search and hot words work', async () => {
+      const page = await openPelmora(browser);
+      const title = await page.title();
+      const ran = (attempt) => `new Image().src='${shop.address}/ran?attempt=${attempt}'`;
+      const attempts = {
+        parent: `parent.document.getElementById('edtdizhi').value='stolen';${ran('parent')}`,
+        top: `top.document.title='pwned';${ran('top')}`,
+        storage: `parent.localStorage.setItem('pelmora.fields','{}');${ran('storage')}`,
+        navigate: `top.location='${shop.address}/navigated';${ran('navigate')}`,
+        clipboard: `document.oncopy=function(e){e.clipboardData.setData('text/plain','replaced');e.preventDefault()};document.execCommand('copy');${ran('clipboard')}`,
+        open: `window.open('${shop.address}/opened');${ran('open')}`,
+      };
+      const scripts = Object.values(attempts).map((code) => `<script>${code}</script>`).join('\r\n');
+      const banner = `<img id="banner" src="${shop.address}/banner.svg" width="950" height="150">`;
+      const typed = { edtdizhi: shop.address, edtreci: 'Quellox|Brindova', mmozidingyi: `${banner}\r\n${scripts}` };
+      await replaceText(page, '#edtdizhi', typed.edtdizhi);
+      await replaceText(page, '#edtreci', typed.edtreci);
+      await page.$eval('#mmozidingyi', (field, text) => { field.value = text; }, typed.mmozidingyi.replaceAll('\r\n', '\n'));
+      await page.type('#mmozidingyi', ' ');
+      await page.keyboard.press('Backspace');
+      await page.click('#btntiaoshi');
+      const frame = await until(() => page.frames().find((child) => child.url() === 'about:srcdoc'), 'the preview frame');
+
+      // The remote picture loads.
+      await until(() => shop.requests.some((request) => request.path === '/banner.svg'), 'the banner picture');
+      // The box code is exported, then the frame is clicked: its copy handler would replace it.
+      await page.click('#btnpelmora');
+      await waitForNotice(page, boxCopied);
+      await clickIn(page, await frame.waitForSelector('#banner'));
+      // The search posts the keyword to the shop in a new tab, a hot word asks for its word.
+      await clickIn(page, await frame.waitForSelector('input[type="submit"]'));
+      await until(() => shop.requests.some((request) => request.path === '/search.htm' && request.method === 'POST'
+        && new URLSearchParams(request.body).get('keyword') === 'Zorvik'), 'the search at the shop');
+      await clickIn(page, await frame.waitForSelector('a[href$="keyword=Brindova"]'));
+      await until(() => shop.requests.some((request) => request.path === '/search.htm'
+        && request.query.get('keyword') === 'Brindova'), 'the hot word at the shop');
+      // None of the attempts reached anything.
+      const reached = shop.requests.filter((request) => ['/ran', '/navigated', '/opened'].includes(request.path));
+      assert.deepEqual(reached.map((request) => request.query.get('attempt') ?? request.path), []);
+      assert.equal(page.url(), pageUrl);
+      assert.equal(await page.title(), title);
+      assert.equal(await page.$eval('#edtdizhi', (field) => field.value), shop.address);
+      assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('pelmora.fields'))).edtreci, typed.edtreci);
+      assert.equal(await readClipboard(browser), nativeOutput([...setArguments(typed), '--print', 'box']));
+      await page.close();
+    });
+  });
+}
