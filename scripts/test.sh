@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests: the dev preset (build-dev/), then the code generation
+# Builds everything and runs all tests: the dev workflow (build-dev/), then the code generation
 # and pelmora-gen again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer,
-# with short runs of every fuzz target (the asan-fuzz preset, build-asan-fuzz/).
+# with short runs of every fuzz target (the asan-fuzz workflow, build-asan-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
-cmake --preset dev
-cmake --build --preset dev --parallel "$(nproc)"
-ctest --preset dev --parallel "$(nproc)"
-
-scripts/build-asan.sh
-ctest --preset asan-fuzz --parallel "$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)"
+cmake --workflow --preset dev
+cmake --workflow --preset asan-fuzz
