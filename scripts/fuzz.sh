@@ -1,35 +1,39 @@
 #!/usr/bin/env bash
 # Fuzzes each target for longer, one after another, in the sanitizer build.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   SECONDS per target, 300 by default; TARGETs among wholenumber linelist hotwords generation cli,
-#   all by default.
+#   SECONDS per target, 300 by default; TARGETs among those fuzz/CMakeLists.txt declares, all by
+#   default.
 # Each target's grown corpus is kept in build-asan-fuzz/fuzz/corpus-TARGET/ for the next run,
 # its log in build-asan-fuzz/fuzz/TARGET.log; an input that breaks a property is written to
 # build-asan-fuzz/fuzz/artifacts/ (replay it with build-asan-fuzz/fuzz/fuzz_TARGET FILE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(wholenumber linelist hotwords generation cli)
-# Input sizes well above what the fields hold; longer inputs would only slow the runs down.
-declare -A max_len=([wholenumber]=256 [linelist]=1024 [hotwords]=256 [generation]=4096 [cli]=4096)
-usage() { echo "usage: $0 [SECONDS] [TARGET...]   (TARGET: ${all_targets[*]})" >&2; exit 2; }
-
 seconds=300
-if [[ $# -gt 0 ]]; then
-  [[ "$1" =~ ^[1-9][0-9]*$ ]] || usage
+if [[ $# -gt 0 && "$1" =~ ^[0-9] ]]; then
+  [[ "$1" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2; }
   seconds=$1
   shift
 fi
-targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=("${all_targets[@]}")
-for target in "${targets[@]}"; do
-  [[ " ${all_targets[*]} " == *" $target "* ]] || usage
-done
 
 scripts/install-deps.sh test
 scripts/build-asan.sh
 
 out=build-asan-fuzz/fuzz
+# The targets and their input limits, as the build declares them.
+all_targets=()
+declare -A max_len=()
+while read -r name limit; do
+  all_targets+=("$name")
+  max_len[$name]=$limit
+done < "$out/targets.txt"
+
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=("${all_targets[@]}")
+for target in "${targets[@]}"; do
+  [[ -v "max_len[$target]" ]] || { echo "usage: $0 [SECONDS] [TARGET...]   (TARGET: ${all_targets[*]})" >&2; exit 2; }
+done
+
 mkdir -p "$out/artifacts"
 failed=()
 for target in "${targets[@]}"; do

@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: the page (build-web/, which the package holds), the dev
-# preset (build-dev/), the page in browsers, then the code generation and pelmora-gen again under
-# AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, with short runs of every fuzz
-# target (the asan-fuzz preset, build-asan-fuzz/).
+# workflow (build-dev/), the page in browsers, then the code generation and pelmora-gen again
+# under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, with short runs of every
+# fuzz target (the asan-fuzz workflow, build-asan-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
+export CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)"
 scripts/build-web.sh
-cmake --preset dev
-cmake --build --preset dev --parallel "$(nproc)"
-ctest --preset dev --parallel "$(nproc)"
+cmake --workflow --preset dev
 scripts/test-web.sh
-
-scripts/build-asan.sh
-ctest --preset asan-fuzz --parallel "$(nproc)"
+cmake --workflow --preset asan-fuzz
