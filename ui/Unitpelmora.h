@@ -14,6 +14,7 @@ namespace Ui {
 class Tfrmpelmora;
 }
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QUrl;
@@ -98,6 +99,8 @@ private:
     QPlainTextEdit& codeBuffer(QPlainTextEdit* buffer) const;
     bool reportMissingPreview(pelmora::Layout layoutNow);
     void confirm(const QString& text);
+    void addWarningLine();
+    void showLayoutWarnings();
     void takeSettingsFileDrops();
     QString settingsFolder() const;
     void openSettingsFile(const QString& path);
@@ -120,6 +123,7 @@ private:
     bool frameCentred_ = false;
     QPlainTextEdit* mmoboxcode_ = nullptr;
     QPlainTextEdit* mmoallcode_ = nullptr;
+    QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say
     QWebEngineProfile* profile_ = nullptr;
     pelmora::PreviewSchemeHandler* previewScheme_ = nullptr;
     pelmora::ClipboardKeeper* clipboard_ = nullptr;  // the exported code against the pages' scripts
