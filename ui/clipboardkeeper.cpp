@@ -7,6 +7,15 @@
 
 namespace pelmora {
 
+namespace {
+
+bool isModifierKey(int key) {
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr;
+}
+
+}  // namespace
+
 ClipboardKeeper::ClipboardKeeper(QObject* parent) : QObject(parent) {
     QGuiApplication::instance()->installEventFilter(this);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ClipboardKeeper::clipboardChanged);
@@ -21,8 +30,12 @@ void ClipboardKeeper::keepCurrentText() {
 // Only input is watched, and never taken: every event goes on to its widget.
 bool ClipboardKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
+            // A modifier alone changes nothing: the browser hands back keys its page left alone,
+            // the Ctrl of Ctrl+C after the copy.
             const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (isModifierKey(key.key())) break;
             userCopying_ = key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut);
             break;
         }

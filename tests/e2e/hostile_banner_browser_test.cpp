@@ -238,8 +238,10 @@ void HostileBannerTest::dialogsInALoop() {
     QVERIFY(previewCode(QStringLiteral(
         "<script>for (let i = 0; i < 30; i++) alert(i); document.title = confirm('c') ? 'yes' : 'no';</script>")));
     QVERIFY(waitForTitle(page(), "no"));
-    QCOMPARE(pageDialogs().size(), WindowOpeningPage::kDialogsShown);
-    QCOMPARE(pageDialogs().first()->text(), QStringLiteral("0"));
+    QStringList shown;
+    for (const QMessageBox* box : pageDialogs()) shown.append(box->text());
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"0", "1", "2"}));
     expectNextPreviewShows();
     QVERIFY(fixture_.window().close());
     QTRY_COMPARE_WITH_TIMEOUT(pageDialogs().size(), 0, kBrowserTimeoutMs);
@@ -286,31 +288,36 @@ void HostileBannerTest::busyPage() {
 void HostileBannerTest::dragFromThePageNamesASettingsFile() {
     const QString other = outside_.filePath("other-shop.json");
     QVERIFY(writeFile(other, R"({"edtguanjianzi": "other shop"})"));
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(other)});
     QWidget& panel = fixture_.field("edtguanjianzi");
-    const auto dropOnPanel = [&] {
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&panel, &drop);
+    const auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &event);
+        return event.source() != nullptr;
     };
-    QDrag drag(browser().focusProxy());
-    drag.setMimeData(data);
+    // Qt deletes the drag once it has ended.
+    auto* drag = new QDrag(browser().focusProxy());
+    auto* dragged = new QMimeData;
+    dragged->setUrls({QUrl::fromLocalFile(other)});
+    drag->setMimeData(dragged);
+    bool droppedDuringTheDrag = false;
     QTimer::singleShot(0, [&] {
-        dropOnPanel();
+        droppedDuringTheDrag = drop();
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(browser().focusProxy(), &escape);
     });
-    drag.exec(Qt::CopyAction);
+    drag->exec(Qt::CopyAction);
     QCoreApplication::processEvents();
+    QVERIFY(droppedDuringTheDrag);
     QCOMPARE(fixture_.fieldText("edtguanjianzi"), defaultText("edtguanjianzi"));
     QVERIFY(fixture_.messages().shown.empty());
 
-    auto* outsideData = new QMimeData;
-    outsideData->setUrls({QUrl::fromLocalFile(other)});
-    QDropEvent fromOutside(QPointF(5, 5), Qt::CopyAction, outsideData, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&panel, &fromOutside);
+    QVERIFY(!drop());
     QTRY_COMPARE(fixture_.fieldText("edtguanjianzi"), QStringLiteral("other shop"));
-    delete outsideData;
+    QVERIFY(fixture_.messages().shown.empty());
 }
 
 // H2. A link named files.html is not written through, dangling or not; once it is gone, the
@@ -421,7 +428,7 @@ void HostileBannerTest::earlierPreviewsWindow() {
 // copy; the user's own copy in the page, with the keyboard, still replaces it.
 void HostileBannerTest::clipboardOnAClick() {
     QVERIFY(previewCode(QStringLiteral(
-        "<p id=\"own\">text the user copies</p>"
+        "<p id=\"own\" onclick=\"document.title = 'in the page'\">text the user copies</p>"
         "<button id=\"trap\" style=\"display:block;width:200px;height:40px\" onclick=\"document.execCommand('copy')\">x</button>"
         "<script>document.oncopy = (event) => { if (document.activeElement.id !== 'trap') return;"
         " event.clipboardData.setData('text/plain', 'the page\\'s text'); event.preventDefault(); document.title = 'copied'; };"
@@ -436,7 +443,10 @@ void HostileBannerTest::clipboardOnAClick() {
     QVERIFY2(changed.wait(kBrowserTimeoutMs) || !changed.isEmpty(), "the page's copy did not reach the clipboard");
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), exported, kBrowserTimeoutMs);
 
+    clickElement(browser(), "#own");
+    QVERIFY(waitForTitle(page(), "in the page"));
     evaluate(page(), QStringLiteral("getSelection().selectAllChildren(document.getElementById('own')); 1"));
+    QCOMPARE(evaluate(page(), "String(getSelection())").toString(), QStringLiteral("text the user copies"));
     QTest::keyClick(browser().focusProxy(), Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("text the user copies"),
                               kBrowserTimeoutMs);
@@ -473,9 +483,13 @@ void HostileBannerTest::previewKeepsItsUse() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     server_.serve("/banner.png", "image/png", png);
-    QVERIFY(previewCode(QStringLiteral("<img src=\"%1/banner.png\"><script>document.body.dataset.ran = 'yes';"
-                                       "if (%2 && !window.opener) window.open(location.href);</script>")
-                            .arg(server_.address(), fromOpenedWindow ? "true" : "false")));
+    // The image fills the banner, as a banner's image does, so that the search box sits over it.
+    const Settings defaults = defaultSettings();
+    QVERIFY(previewCode(QStringLiteral("<img src=\"%1/banner.png\" width=\"%2\" height=\"%3\">"
+                                       "<script>document.body.dataset.ran = 'yes';"
+                                       "if (%4 && !window.opener) window.open(location.href);</script>")
+                            .arg(server_.address(), QString::fromStdString(defaults.edtzidingyikuan),
+                                 QString::fromStdString(defaults.edtzidingyigao), fromOpenedWindow ? "true" : "false")));
     QWebEngineView* view = &browser();
     if (fromOpenedWindow) {
         QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 1, kBrowserTimeoutMs);

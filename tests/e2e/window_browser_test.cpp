@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +15,7 @@
 #include "codegen/wholenumber.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
+#include "ui/previewscheme.h"
 #include "ui/windowopeningpage.h"
 #include "ui/settingsform.h"
 
@@ -50,6 +54,7 @@ private slots:
     void searchesFromTheModernPreviewReachTheShop();
     void windowClosedByAPageGoes_data();
     void windowClosedByAPageGoes();
+    void pageDialogLeavesTheWindowUsable();
     void searchesFromThePreviewOpenWindows();
 
 private:
@@ -279,6 +284,29 @@ void WindowPreviewTest::windowClosedByAPageGoes() {
         clickAt(fixture_.browser().focusProxy(), QPointF(100, 50));
     }
     QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 0, kBrowserTimeoutMs);
+}
+
+// A page's dialog waits for nobody: while it is up, no window of the program is blocked, and a
+// click on "调试效果" shows the next preview.
+void WindowPreviewTest::pageDialogLeavesTheWindowUsable() {
+    Settings settings = defaultSettings();
+    settings.mmozidingyi = "<script>alert('from the page')</script>";
+    fillFieldsWithSettings(fixture_.window(), settings);
+    QVERIFY(fixture_.previewAndWait());
+    const auto pageDialog = []() -> QMessageBox* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pageDialog() != nullptr, kBrowserTimeoutMs);
+    QCOMPARE(pageDialog()->text(), QStringLiteral("from the page"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    fillFieldsWithSettings(fixture_.window(), defaultSettings());
+    auto& preview = fixture_.control<QPushButton>("btntiaoshi");
+    QVERIFY(fixture_.loadsAfter(previewUrl(fixture_.previewPath()),
+                                [&] { QTest::mouseClick(&preview, Qt::LeftButton); }));
+    QCOMPARE(fileBytes(fixture_.previewPath()), previewFileOf(generatePreview(defaultSettings())));
+    pageDialog()->close();
 }
 
 // The search box's form and hot words aim at a new window; from the preview each opens one,
