@@ -18,14 +18,7 @@
 
 namespace pelmora::web {
 
-namespace {
-
 using Json = nlohmann::ordered_json;
-
-// The page's own settings are always whole; a text it could not give would be a fault here.
-constexpr std::string_view kPageOrigin = "the page";
-
-}  // namespace
 
 std::string reply(const Json& object) {
     // A text the user typed may hold a lone surrogate, which reaches here as bytes that are not UTF-8.
@@ -33,6 +26,9 @@ std::string reply(const Json& object) {
 }
 
 namespace {
+
+// How messages name the page's own settings, which are always whole: a fault there names it.
+constexpr std::string_view kPageOrigin = "the page";
 
 Json settingsObject(const Settings& settings) {
     Json object = Json::object();

@@ -30,16 +30,19 @@ const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', he
 async function readyTime(url) {
   const page = await browser.newPage();
   await page.goto(url);
-  const time = await page.evaluate(async () => {
-    while (performance.getEntriesByName('pelmora-ready').length === 0) await new Promise(requestAnimationFrame);
-    return performance.getEntriesByName('pelmora-ready')[0].startTime;
-  });
+  const time = await page.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((entries) => {
+      const ready = entries.getEntriesByName('pelmora-ready');
+      if (ready.length > 0) resolve(ready[0].startTime);
+    }).observe({ type: 'mark', buffered: true });
+  }));
   await page.close();
   return time;
 }
 
 // From the click on `button` to two animation frames after the frame's load: the frame painted.
 async function clickToPainted(page, button) {
+  await page.bringToFront();  // a page in the background gets no animation frames
   await page.evaluate((selector) => {
     window.painted = null;
     document.querySelector(selector).addEventListener('click', () => {
@@ -64,9 +67,6 @@ const tool = await browser.newPage();
 await tool.setViewport({ width: 1280, height: 720 });
 await tool.goto(pathToFileURL(pelmoraPage).href);
 await tool.waitForSelector('body[data-ready]');
-const bare = await browser.newPage();
-await bare.setViewport({ width: 1280, height: 720 });
-await bare.goto(pathToFileURL(bareFrame).href);
 const keywords = ['Zorvik', 'Quellox'];
 const previewPages = [];
 for (const keyword of keywords) {
@@ -75,6 +75,9 @@ for (const keyword of keywords) {
   await tool.waitForFunction((text) => document.getElementById('wb1').srcdoc.includes(`value="${text}"`), {}, keyword);
   previewPages.push(await tool.$eval('#wb1', (frame) => frame.srcdoc));
 }
+const bare = await browser.newPage();
+await bare.setViewport({ width: 1280, height: 720 });
+await bare.goto(pathToFileURL(bareFrame).href);
 await bare.evaluate((pages) => {
   let next = 0;
   document.getElementById('show').addEventListener('click', () => {
@@ -101,7 +104,8 @@ await browser.close();
 const native = JSON.parse(execFileSync(nativeBench, ['--benchmark_filter=^BM_GenerateAll$', '--benchmark_repetitions=5',
   '--benchmark_report_aggregates_only=true', '--benchmark_format=json'], { encoding: 'utf8' }));
 const nativeMedian = native.benchmarks.find((row) => row.aggregate_name === 'median');
-const nativeNs = nativeMedian.cpu_time * { ns: 1, us: 1e3, ms: 1e6 }[nativeMedian.time_unit];
+// Wall time, as the WebAssembly side measures it: on a shared machine CPU time would flatter the native side.
+const nativeNs = nativeMedian.real_time * { ns: 1, us: 1e3, ms: 1e6 }[nativeMedian.time_unit];
 
 const size = statSync(pelmoraPage).size;
 const row = (what, mine, floor, limit, unit = 'ms') => {

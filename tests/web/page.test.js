@@ -61,6 +61,27 @@ for (const browserName of browserNames) {
       await page.close();
     });
 
+    test('the whole panel and a banner-high preview fit the screens the page is made for', async () => {
+      const page = await openPelmora(browser);
+      // 1280×720 and 1366×768 screens, less the browser's bars.
+      for (const viewport of [{ width: 1280, height: 600 }, { width: 1366, height: 650 }]) {
+        await page.setViewport(viewport);
+        const layout = await page.evaluate(() => ({
+          controls: [...document.querySelectorAll('#pnl1 input, #pnl1 textarea, #pnl1 button, #mm1 > *')]
+            .filter((control) => control.type !== 'color')
+            .map((control) => ({ id: control.id, box: control.getBoundingClientRect().toJSON() })),
+          previewHeight: document.getElementById('wb1').getBoundingClientRect().height,
+          bannerHeight: Number(document.getElementById('edtzidingyigao').value),
+        }));
+        for (const { id, box } of layout.controls) {
+          assert.ok(box.left >= 0 && box.top >= 0 && box.right <= viewport.width && box.bottom <= viewport.height,
+            `${id} at ${JSON.stringify(box)} in ${viewport.width}×${viewport.height}`);
+        }
+        assert.ok(layout.previewHeight >= layout.bannerHeight, `preview ${layout.previewHeight} px high`);
+      }
+      await page.close();
+    });
+
     test('exports ask for a preview first, and again after the layout is switched', async () => {
       const page = await openPelmora(browser);
       for (const button of ['#btnpelmora', '#btntiqu']) {

@@ -40,7 +40,8 @@ export async function launch(name) {
 }
 
 // A fresh page on pelmora.html with nothing remembered from other tests.
-export const screen = { width: 1280, height: 720 };  // the smallest screen the page is made for
+// What a 1280×720 screen, the smallest the page is made for, leaves after the browser's bars.
+export const screen = { width: 1280, height: 600 };
 
 export async function openPelmora(browser) {
   const page = await browser.newPage();
