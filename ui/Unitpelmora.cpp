@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -14,6 +15,7 @@
 
 #include "codegen/concat.h"
 #include "codegen/settingsfile.h"
+#include "codegen/warnings.h"
 #include "ui/codebuffer.h"
 #include "ui/colorfields.h"
 #include "ui/colorpicker.h"
@@ -125,6 +127,7 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     setUpColorFields();
     connectHandlers();
     nameUnlabelledFields(*ui_);
+    addWarningLine();
     takeSettingsFileDrops();
     placeAtScreenCentre();
     FormCreate();
@@ -206,6 +209,28 @@ bool Tfrmpelmora::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Queued, so that the drop has ended before a message box can open.
+// Under the browser area, as tall as its text and hidden while there is nothing to say: the line
+// takes its height from the browser area, never from the panel.
+void Tfrmpelmora::addWarningLine() {
+    warningLine_ = new QLabel(ui_->client);
+    warningLine_->setObjectName(QStringLiteral("lblwarnings"));
+    warningLine_->setAccessibleName(QStringLiteral("排版提示"));
+    warningLine_->setWordWrap(true);
+    warningLine_->setTextFormat(Qt::PlainText);
+    warningLine_->setContentsMargins(6, 3, 6, 3);
+    warningLine_->setStyleSheet(QStringLiteral("QLabel { color: #a40000; background: #fff4ce; }"));
+    warningLine_->hide();
+    ui_->clientLayout->insertWidget(ui_->clientLayout->indexOf(ui_->pnlliulanqi) + 1, warningLine_);
+}
+
+// What the code of this preview will not show as the fields say, each naming its field.
+void Tfrmpelmora::showLayoutWarnings() {
+    QStringList texts;
+    for (const LayoutWarning& warning : layoutWarnings(preview_)) texts << QString::fromStdString(warning.chinese);
+    warningLine_->setText(texts.isEmpty() ? QString() : QStringLiteral("注意：") + texts.join(u'；'));
+    warningLine_->setVisible(!texts.isEmpty());
+}
+
 void Tfrmpelmora::takeSettingsFileDrops() {
     connect(new SettingsFileDrop(*this), &SettingsFileDrop::dropped, this, &Tfrmpelmora::FormDragDrop,
             Qt::QueuedConnection);
@@ -270,6 +295,7 @@ void Tfrmpelmora::btntiaoshiClick() {
         const std::string& address = preview_.settings.edtdizhi;
         if (address != typed.edtdizhi) ui_->edtdizhi->setText(QString::fromStdString(address));
         setPlainText(codeBuffer(mmoboxcode_), preview_.searchBoxCode);
+        showLayoutWarnings();
         writePreviewPage(preview_, previewPage_);
         const QString path = previewFile_.write(previewPage_);
         previewScheme_->serve(path);

@@ -14,6 +14,7 @@ namespace Ui {
 class Tfrmpelmora;
 }
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWebEngineProfile;
@@ -95,6 +96,8 @@ private:
     QPlainTextEdit& codeBuffer(QPlainTextEdit* buffer) const;
     bool reportMissingPreview(pelmora::Layout layoutNow);
     void confirm(const QString& text);
+    void addWarningLine();
+    void showLayoutWarnings();
     void takeSettingsFileDrops();
     QString settingsFolder() const;
     void openSettingsFile(const QString& path);
@@ -117,6 +120,7 @@ private:
     bool frameCentred_ = false;
     QPlainTextEdit* mmoboxcode_ = nullptr;
     QPlainTextEdit* mmoallcode_ = nullptr;
+    QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say
     QWebEngineProfile* profile_ = nullptr;
     pelmora::PreviewSchemeHandler* previewScheme_ = nullptr;
     pelmora::PreviewFile previewFile_{QStringLiteral("files.html")};

@@ -195,7 +195,8 @@ class SettingsFileWindowTest : public QObject {
         const std::pair<QString, QByteArray> expected[] = {
             {"box", shown.box}, {"preview", shown.preview}, {"combined", shown.combined}};
         for (const auto& [what, windowText] : expected) {
-            const ProgramRun run = runPelmoraGen(settingsArgs + QStringList{"--print", what});
+            // The warnings, which the window shows under its browser, are left out here.
+            const ProgramRun run = runPelmoraGen(settingsArgs + QStringList{"--print", what, "--no-warnings"});
             QVERIFY2(run.status == 0, qPrintable(what + ": " + QString::fromUtf8(run.err)));
             QVERIFY2(run.err.isEmpty(), qPrintable(QString::fromUtf8(run.err)));
             QVERIFY2(run.out == windowText, qPrintable("pelmora-gen --print " + what + " differs from the window"));

@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -359,6 +361,38 @@ private slots:
         QVERIFY(server.requests >= 1);
     }
 
+    // After a preview the line under the browser names, in Chinese, each field whose setting the
+    // code will not show as typed; no box opens, and a preview that shows everything hides it.
+    void previewNamesWhatTheCodeWillNotShowUnderTheBrowser() {
+        QLabel& line = fixture_.control<QLabel>("lblwarnings");
+        QVERIFY(line.isHidden());
+        fixture_.setField("chkxiandai", "1");
+        fixture_.setField("cbbxiankuan", "20");
+        fixture_.setField("mmozidingyi", "<div><b>横幅");
+        QVERIFY(fixture_.previewAndWait());
+        QVERIFY(fixture_.messages().shown.empty());
+        QVERIFY(line.isVisibleTo(&window()));
+        QCOMPARE(line.text(), QStringLiteral("注意：边线宽 20 px 超过搜索框高度 35 px 的一半：文本框和按钮会比搜索框高度更高；"
+                                             "自定义代码没有关闭 <div><b>：店铺页面的其余部分会落进横幅里而看不见"));
+        QLayout& client = *line.parentWidget()->layout();
+        QCOMPARE(client.indexOf(&line), client.indexOf(&fixture_.control<QWidget>("pnlliulanqi")) + 1);
+
+        fixture_.setField("cbbxiankuan", "0");
+        fixture_.setField("mmozidingyi", "<img src=\"https://img.test/b.jpg\">");
+        QVERIFY(fixture_.previewAndWait());
+        QVERIFY(line.isHidden());
+        QCOMPARE(line.text(), QString());
+    }
+
+    // The classic code posts to an http address, which an https shop page warns about.
+    void classicPreviewNamesItsHttpAddress() {
+        QVERIFY(fixture_.previewAndWait());
+        QCOMPARE(fixture_.control<QLabel>("lblwarnings").text(),
+                 QStringLiteral("注意：店铺地址 http://pelmora.taobao.com 是 http 地址：在 https 店铺页面里搜索，"
+                                "浏览器会提示表单不安全（现代排版使用 https）"));
+        QVERIFY(fixture_.messages().shown.empty());
+    }
+
     void previewRewritesHttpsAddressOnScreen() {
         fixture_.setField("edtdizhi", "https://shop.taobao.com/https");
         QVERIFY(fixture_.previewAndWait());
@@ -367,6 +401,26 @@ private slots:
         QVERIFY(boxCode.contains("action=\"http://shop.taobao.com/http/search.htm?search=y&v=1\""));
         QVERIFY(!boxCode.contains("https"));
         QVERIFY(!QString::fromUtf8(previewFile()).contains("https://shop"));
+    }
+
+    // The modern code's address is an https one, and the field shows the address it used.
+    void modernPreviewWritesTheHttpsAddressOnScreen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("nominal: http becomes https") << "http://shop.taobao.com" << "https://shop.taobao.com";
+        QTest::newRow("nominal: https stays") << "https://shop.taobao.com" << "https://shop.taobao.com";
+        QTest::newRow("edge: no scheme") << "shop.taobao.com" << "https://shop.taobao.com";
+    }
+    void modernPreviewWritesTheHttpsAddressOnScreen() {
+        QFETCH(QString, typed);
+        QFETCH(QString, used);
+        fixture_.setField("chkxiandai", "1");
+        fixture_.setField("edtdizhi", typed);
+        QVERIFY(fixture_.previewAndWait());
+        QCOMPARE(fixture_.control<QLineEdit>("edtdizhi").text(), used);
+        const QString boxCode = QString::fromStdString(plainText(*window().mmoboxcode()));
+        QVERIFY(boxCode.contains("action=\"" + used + "/search.htm?search=y&v=1\""));
+        QVERIFY(!boxCode.contains("http://"));
     }
 
     void previewWithBadHeightKeepsTheOldPage() {
@@ -393,10 +447,10 @@ private slots:
         fixture_.setField("edtreci", QStringLiteral("连衣裙|Brindova"));
         QVERIFY(fixture_.previewAndWait());
         const pelmora::Settings previewed = settingsFromFields(window());
-        QCOMPARE(previewed.edtdizhi, "http://shop.taobao.com");
+        QCOMPARE(previewed.edtdizhi, "https://shop.taobao.com");
         const pelmora::Preview expected = pelmora::generatePreview(previewed);
         QCOMPARE(plainText(*window().mmoboxcode()), expected.searchBoxCode);
-        QVERIFY(expected.searchBoxCode.starts_with("<form style=\"display:flex;"));
+        QVERIFY(expected.searchBoxCode.starts_with("<form style=\"display:flex!important;"));
         const QByteArray page = previewFile();
         QCOMPARE(page, QByteArray::fromStdString(pelmora::previewPage(expected)));
         QVERIFY(page.startsWith("<!DOCTYPE html>\r\n"));
@@ -408,7 +462,7 @@ private slots:
         fixture_.expectOneMessage(Icon::None, kNoticeCaption, kCombinedCopied);
         const QByteArray copied = QGuiApplication::clipboard()->text().toUtf8();
         QCOMPARE(copied, multiLine(pelmora::combinedCode(previewed, expected.searchBoxCode)).toUtf8());
-        QVERIFY(copied.startsWith("<div style=\"position:relative;"));
+        QVERIFY(copied.startsWith("<div style=\"display:block!important;position:relative!important;"));
         QVERIFY(page.contains("<body>" + copied + "</body></html>\r\n"));
         window().btnpelmoraClick();
         fixture_.expectOneMessage(Icon::None, kNoticeCaption, kBoxCopied);
@@ -462,13 +516,13 @@ private slots:
         const QByteArray firstPage = previewFile();
         const QUrl firstUrl = browser().url();
         const std::string firstBoxCode = plainText(*window().mmoboxcode());
-        fixture_.setField("edtdizhi", "https://shop.taobao.com");
+        fixture_.setField("edtdizhi", "http://shop.taobao.com");
         fixture_.setField("edtanniuwenzi", "Go");
         fixture_.setField(field.toStdString(), text);
         window().btntiaoshiClick();
         fixture_.expectOneMessage(Icon::Error, kErrorCaption, invalidNumberMessage(text));
         QCOMPARE(fixture_.fieldText("edtdizhi"),
-                 QString(boxCodeKept ? "https://shop.taobao.com" : "http://shop.taobao.com"));
+                 QString(boxCodeKept ? "http://shop.taobao.com" : "https://shop.taobao.com"));
         const std::string boxCode = plainText(*window().mmoboxcode());
         if (boxCodeKept) QCOMPARE(boxCode, firstBoxCode);
         else QCOMPARE(boxCode, pelmora::generatePreview(settingsFromFields(window())).searchBoxCode);
