@@ -90,7 +90,7 @@ const MeasuredShopPage kMeasuredShopPages[] = {
     {"the banner in a flex row wider than the page", "", "<div style=\"display:flex;width:1000px\"><div style=\"width:250px\">Side</div>", "</div>"},
     {"div{max-width:100%} in an 800 px column", "div{max-width:100%}", "<div style=\"width:800px\">", "</div>"},
     {"the banner in a grid track narrower than it", "",
-     "<div style=\"display:grid;grid-template-columns:250px 1fr\"><div>Side</div>", "</div>"},
+     "<div style=\"display:grid;grid-template-columns:100px 900px\"><div>Side</div>", "</div>"},
     {"the banner centred", "", "<div style=\"text-align:center\"><div style=\"margin:0 auto;width:960px\">",
      "</div></div>"},
     {"the banner in a table cell", "", "<table><tr><td>Side</td><td>", "</td></tr></table>"},
