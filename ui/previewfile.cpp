@@ -51,7 +51,7 @@ QString PreviewFile::currentPath() const {
 bool PreviewFile::wouldReplaceAnotherFile() const {
     const QString path = currentPath();
     const QFileInfo entry(path);
-    return !written_.contains(path) && entry.exists() && !entry.isSymLink();
+    return !written_.contains(path) && entry.isFile() && !entry.isSymLink();
 }
 
 // Unbuffered, so that a write fails where the system refuses the bytes (a full disk), and the

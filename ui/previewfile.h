@@ -16,8 +16,8 @@ public:
     // has been removed.
     QString currentPath() const;
 
-    // Whether the file in the current directory is there and was not written by this object: a
-    // file of the user's that a write would replace.
+    // Whether a file (not a link, not a folder) is in the current directory under that name that
+    // this object did not write: a file of the user's that a write would replace.
     bool wouldReplaceAnotherFile() const;
 
     // Creates or truncates the file in the current directory and writes the bytes; a symbolic

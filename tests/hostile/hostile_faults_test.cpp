@@ -109,7 +109,8 @@ private slots:
         QTest::addColumn<Obstacle>("obstacle");
         QTest::addColumn<QString>("reason");
         QTest::newRow("robustness: a directory named files.html") << Obstacle::Directory << "Is a directory";
-        QTest::newRow("robustness: a link to a full disk") << Obstacle::FullDisk << "No space left on device";
+        QTest::newRow("robustness: a link to a full disk, not written through") << Obstacle::FullDisk
+                                                                                << "Too many levels of symbolic links";
     }
     void previewFileObstacleKeepsTheLastPage() {
         QFETCH(Obstacle, obstacle);

@@ -39,8 +39,9 @@ private slots:
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
         QTest::newRow("robustness: a directory of that name") << "directory" << "Is a directory";
-        QTest::newRow("robustness: a full disk") << "/dev/full" << "No space left on device";
-        QTest::newRow("robustness: a missing directory on the way") << "dangling" << "No such file or directory";
+        // A link is never written through, wherever it points.
+        QTest::newRow("robustness: a link to a full disk") << "/dev/full" << "Too many levels of symbolic links";
+        QTest::newRow("robustness: a dangling link") << "dangling" << "Too many levels of symbolic links";
     }
     void previewFileFailureIsReported() {
         QFETCH(QString, obstacle);

@@ -570,7 +570,8 @@ private slots:
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
         QTest::newRow("robustness: a directory named files.html") << "directory" << "Is a directory";
-        QTest::newRow("robustness: a link to a full disk") << "/dev/full" << "No space left on device";
+        QTest::newRow("robustness: a link to a full disk, not written through") << "/dev/full"
+                                                                                << "Too many levels of symbolic links";
     }
     void previewFileFailureIsShownAndNotNavigated() {
         QFETCH(QString, obstacle);
@@ -764,7 +765,7 @@ private slots:
         QCOMPARE(fixture_.urls().opened.size(), 1u);
         QCOMPARE(fixture_.urls().opened[0].address, QUrl(weblinks::kDownloadPage));
         QCOMPARE(fixture_.urls().opened[0].owner.data(), static_cast<QWidget*>(&window()));
-        QCOMPARE(fixture_.urls().opened[0].address.scheme(), QStringLiteral("http"));
+        QCOMPARE(fixture_.urls().opened[0].address.scheme(), QStringLiteral("https"));
         QCOMPARE(fixture_.requestedUrl(), QUrl(weblinks::kStartPage));
         QVERIFY(fixture_.messages().shown.empty());
     }
@@ -805,6 +806,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("mine");
         }
+        if (foreignFile && preview) fixture_.messages().replaceAnswers.push_back(true);  // the user agrees
         if (preview) QVERIFY(fixture_.previewAndWait());
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
