@@ -97,6 +97,12 @@ private slots:
         QCOMPARE(part.geometry(), geometry);
     }
 
+    // The places hold in the window's own pixels whatever the screen's scale.
+    void windowIsAtTheScreensScale() {
+        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+        QCOMPARE(fixture_.window().devicePixelRatio(), scale);
+    }
+
     // A part added to the panel without a place in the table would go unchecked.
     void thePanelHoldsNothingElse() {
         QSet<QString> placed;

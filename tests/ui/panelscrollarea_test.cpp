@@ -50,7 +50,11 @@ struct Host {
     int scrollBarHeight() const { return area->horizontalScrollBar()->sizeHint().height(); }
 };
 
-bool wholeInView(const QWidget& widget) { return widget.visibleRegion() == QRegion(widget.rect()); }
+// Whether the whole control is in the visible part of the area.
+bool wholeInView(const QWidget& control, const QScrollArea& area) {
+    const QRect place(control.mapTo(area.viewport(), QPoint(0, 0)), control.size());
+    return control.isVisible() && area.viewport()->rect().contains(place);
+}
 
 }  // namespace
 
@@ -101,19 +105,19 @@ private slots:
     void controlTakingTheFocusIsScrolledIntoView() {
         QVERIFY(host_->shown({800, 480}));
         QTRY_VERIFY(host_->area->verticalScrollBar()->isVisible());
-        QVERIFY(wholeInView(*host_->topLeft));
-        QVERIFY(!wholeInView(*host_->bottomRight));
+        QVERIFY(wholeInView(*host_->topLeft, *host_->area));
+        QVERIFY(!wholeInView(*host_->bottomRight, *host_->area));
 
         host_->bottomRight->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(wholeInView(*host_->bottomRight));
-        QVERIFY(!wholeInView(*host_->topLeft));
+        QTRY_VERIFY(wholeInView(*host_->bottomRight, *host_->area));
+        QVERIFY(!wholeInView(*host_->topLeft, *host_->area));
 
         QTest::keyClick(host_->bottomRight, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), host_->topLeft);
-        QTRY_VERIFY(wholeInView(*host_->topLeft));
+        QTRY_VERIFY(wholeInView(*host_->topLeft, *host_->area));
         QTest::keyClick(host_->topLeft, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), host_->bottomRight);
-        QTRY_VERIFY(wholeInView(*host_->bottomRight));
+        QTRY_VERIFY(wholeInView(*host_->bottomRight, *host_->area));
     }
 
     // The focus going elsewhere leaves the panel where the user scrolled it.
