@@ -11,6 +11,7 @@
 #include "codegen/generation.h"
 #include "codegen/settings.h"
 #include "codegen/settingsfile.h"
+#include "codegen/warnings.h"
 #include "codegen/wholenumber.h"
 #include "ui/noticetexts.h"
 #include "ui/weblinks.h"
@@ -62,7 +63,8 @@ std::string preview(const std::string& settingsJson) {
         const Preview made = generatePreview(parseSettingsFile(settingsJson, kPageOrigin));
         object["settings"] = settingsObject(made.settings);
         object["searchBoxCode"] = made.searchBoxCode;
-        object["warnings"] = Json::array();
+        Json& warnings = object["warnings"] = Json::array();
+        for (const LayoutWarning& warning : layoutWarnings(made)) warnings.push_back(warning.chinese);
         object["page"] = previewPage(made);
     });
 }

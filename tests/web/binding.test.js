@@ -93,11 +93,19 @@ test('the preview gives the native search box code, page and rewritten address',
     const made = call('preview', JSON.stringify(settings));
     assert.equal(made.searchBoxCode, nativeRun([...set(row), '--print', 'box']).out);
     assert.equal(made.page, nativeRun([...set(row), '--print', 'preview']).out);
-    assert.equal(made.settings.edtdizhi, settings.edtdizhi.replaceAll('https', 'http'));
-    assert.deepEqual(made.warnings, []);
+    const native = nativeRun([...set(row), '--print', 'settings']);
+    assert.equal(made.settings.edtdizhi, JSON.parse(native.out).edtdizhi);
+    // The window's texts of the warnings pelmora-gen gives in English, one for one.
+    assert.equal(made.warnings.length, native.err.split('\n').filter((line) => line.startsWith('pelmora-gen: warning: ')).length);
     const combined = call('combined', JSON.stringify(settings), made.searchBoxCode);
     assert.equal(combined.code, nativeRun([...set(row), '--print', 'combined']).out);
   }
+});
+
+test('the preview names what the code will not show as the settings say, in the window\'s words', () => {
+  const made = call('preview', JSON.stringify({ ...call('defaults'), ...modern, cbbxiankuan: '20', edtdingbianju: '-3' }));
+  assert.ok(made.warnings.includes('边线宽 20 px 超过搜索框高度 35 px 的一半：文本框和按钮会比搜索框高度更高'), made.warnings);
+  assert.ok(made.warnings.includes('顶边距 -3 px 是负数：搜索框的上部在横幅外，会被裁掉'), made.warnings);
 });
 
 test('an invalid number is the window\'s error text; one only the page reads leaves the rest made', () => {
