@@ -1,7 +1,12 @@
 #include "shopserver.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include "tests/support/httpresponse.h"
 
@@ -48,19 +53,51 @@ QString formField(const QByteArray& body, const QString& name) {
     return QUrlQuery(QString::fromLatin1(spaced)).queryItemValue(name, QUrl::FullyDecoded);
 }
 
-bool ShopServer::start() {
-    connect(&listener_, &QTcpServer::newConnection, this, &ShopServer::accept);
-    return listener_.listen(QHostAddress::LocalHost, 0);
+ThrowAwayCertificate makeThrowAwayCertificate() {
+    QTemporaryDir folder;
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                   "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", folder.filePath("key.pem"), "-out",
+                   folder.filePath("certificate.pem")});
+    if (!folder.isValid() || !openssl.waitForFinished(60000) || openssl.exitCode() != 0) return {};
+    QFile certificate(folder.filePath("certificate.pem"));
+    QFile key(folder.filePath("key.pem"));
+    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return {};
+    return {QSslCertificate(certificate.readAll()), QSslKey(key.readAll(), QSsl::Rsa)};
+}
+
+bool ShopServer::start() { return listen(std::make_unique<QTcpServer>()); }
+
+bool ShopServer::startSecure(const ThrowAwayCertificate& tls) {
+    if (tls.certificate.isNull() || tls.key.isNull()) return false;
+    auto listener = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(tls.certificate);
+    configuration.setPrivateKey(tls.key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    listener->setSslConfiguration(configuration);
+    return listen(std::move(listener));
+}
+
+bool ShopServer::listen(std::unique_ptr<QTcpServer> listener) {
+    listener_ = std::move(listener);
+    // A TLS connection is pending only once its handshake is done.
+    connect(listener_.get(), &QTcpServer::pendingConnectionAvailable, this, &ShopServer::accept);
+    return listener_->listen(QHostAddress::LocalHost, 0);
 }
 
 void ShopServer::serve(const QByteArray& path, const QByteArray& contentType, const QByteArray& bytes) {
     files_.insert(path, File{contentType, bytes});
 }
 
-QString ShopServer::address() const { return QStringLiteral("http://127.0.0.1:%1").arg(listener_.serverPort()); }
+QString ShopServer::address() const {
+    const bool secure = qobject_cast<const QSslServer*>(listener_.get()) != nullptr;
+    return QStringLiteral("%1://127.0.0.1:%2").arg(secure ? "https" : "http").arg(listener_->serverPort());
+}
 
 void ShopServer::accept() {
-    while (QTcpSocket* socket = listener_.nextPendingConnection()) {
+    while (QTcpSocket* socket = listener_->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             pending_.remove(socket);

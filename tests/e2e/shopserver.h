@@ -4,8 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QUrlQuery>
+
+#include <memory>
 
 class QTcpSocket;
 
@@ -23,7 +27,16 @@ struct SearchRequest {
 // The value of a field in an application/x-www-form-urlencoded body, decoded as UTF-8.
 QString formField(const QByteArray& body, const QString& name);
 
-// A minimal shop on 127.0.0.1: reads each HTTP/1.1 request (request line, headers, a body of
+// A certificate for 127.0.0.1 with its key, made anew for one test run by openssl; browsers
+// taking it are told to ignore certificate errors.
+struct ThrowAwayCertificate {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+// Empty when openssl is missing or fails.
+ThrowAwayCertificate makeThrowAwayCertificate();
+
+// A minimal shop on 127.0.0.1, over http or https: reads each HTTP/1.1 request (request line, headers, a body of
 // Content-Length bytes), records it, answers and closes: searches (the requests for
 // /search.htm) are kept apart, the files it was given are served, what pages post under
 // /figures/ is kept, and so is every byte it received.
@@ -33,6 +46,8 @@ class ShopServer : public QObject {
 public:
     // Listens on a free port; false when no port could be had.
     bool start();
+    // The same over TLS with this certificate: an https shop.
+    bool startSecure(const ThrowAwayCertificate& tls);
     QString address() const;
 
     const QList<SearchRequest>& searches() const { return searches_; }
@@ -71,7 +86,9 @@ private:
     QByteArray receivedBytes_;
     QHash<QByteArray, File> files_;
     QHash<QByteArray, QByteArray> figures_;
-    QTcpServer listener_;  // last, so that its sockets go before the requests they refer to
+    bool listen(std::unique_ptr<QTcpServer> listener);
+
+    std::unique_ptr<QTcpServer> listener_;  // last, so that its sockets go before the requests they refer to
 };
 
 }  // namespace pelmora::e2e

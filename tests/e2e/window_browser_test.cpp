@@ -216,9 +216,11 @@ std::optional<SearchRequest> WindowPreviewTest::searchByClicking(ShopServer& sho
 }
 
 // From the modern preview the form and a hot word reach the shop, as from the shop page.
+// The modern code searches over https whatever address was typed: the shop is an https one, whose
+// throw-away certificate the suite's browser is told to take.
 void WindowPreviewTest::searchesFromTheModernPreviewReachTheShop() {
     ShopServer shop;
-    QVERIFY(shop.start());
+    QVERIFY(shop.startSecure(makeThrowAwayCertificate()));
     Settings settings = defaultSettings();
     settings.chkxiandai = "1";
     settings.edtdizhi = shop.address().toStdString();
