@@ -196,8 +196,8 @@ void Tfrmpelmora::fitFrameOnScreen() {
 // was placed; the frame is fitted as soon as it is known. Later moves and sizes are the user's.
 void Tfrmpelmora::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (frameCentred_ || frameGeometry().size() == size()) return;
-    frameCentred_ = true;
+    if (frameFitted_ || frameGeometry().size() == size()) return;
+    frameFitted_ = true;
     fitFrameOnScreen();
 }
 

@@ -120,7 +120,7 @@ private:
     std::unique_ptr<pelmora::EngineStart> ownEngineStart_;
     pelmora::EngineStart* engineStart_;
     QColor lastPickedColor_{Qt::black};
-    bool frameCentred_ = false;
+    bool frameFitted_ = false;
     QPlainTextEdit* mmoboxcode_ = nullptr;
     QPlainTextEdit* mmoallcode_ = nullptr;
     QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say

@@ -49,9 +49,9 @@ public slots:
 
 private slots:
     void initTestCase() {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openOutside");
+        QDesktopServices::setUrlHandler(QUrl(weblinks::kDownloadPage).scheme(), this, "openOutside");
     }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QUrl(weblinks::kDownloadPage).scheme()); }
 
     void init() {
         QVERIFY(fixture_.open());
