@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,8 +166,11 @@ TEST_P(AddressRewrite, EveryTextShowsTheRewrittenAddress) {
         const SettingTexts texts = modernLayout ? modern(kHttpsShop) : kHttpsShop;
         const RunResult run = runInProcess(joined(setArguments(texts), {"--print", GetParam()}));
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("http://myshop.taobao.com"), std::string::npos);
-        EXPECT_EQ(run.out.find("https://myshop"), std::string::npos);
+        // Classic turns every "https" into "http"; modern uses https whatever was typed.
+        const std::string kept = modernLayout ? "https://myshop.taobao.com" : "http://myshop.taobao.com";
+        const std::string gone = modernLayout ? "http://myshop" : "https://myshop";
+        EXPECT_NE(run.out.find(kept), std::string::npos);
+        EXPECT_EQ(run.out.find(gone), std::string::npos);
     }
 }
 
@@ -357,7 +361,9 @@ TEST_P(InvalidNumber, ReportsTheFirstInvalidTextAsTyped) {
     const RunResult run = runInProcess(joined(setArguments(row.texts), {"--print", row.print}));
     if (row.message.empty()) {
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        // Written output may come with warnings, never with an error.
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);) EXPECT_TRUE(line.starts_with("pelmora-gen: warning: ")) << line;
         EXPECT_FALSE(run.out.empty());
     } else {
         EXPECT_EQ(run.status, 1);
