@@ -45,9 +45,11 @@ const usageRows = [
   ['--print', 'wrapped-hotwords', '--set', 'chkxiandai=1'],
 ];
 
-// Settings files on standard input: whole ones, and every kind of refusal.
+// Settings files on standard input: whole ones, and every kind of refusal. The modern file names an
+// https address, which neither layout's rule changes: pelmora-gen prints the settings with the rule
+// applied, while the page saves the fields as they are.
 const settingsFileRows = [
-  '{}', '{"edtgaodu":"50","chkxiandai":"1"}', '{"edtreci":"a|b","mmozidingyi":"x\\r\\ny"}',
+  '{}', '{"edtdizhi":"https://pelmora.taobao.com","edtgaodu":"50","chkxiandai":"1"}', '{"edtreci":"a|b","mmozidingyi":"x\\r\\ny"}',
   '', '{', '[]', '"text"', '{"edtgaodu":50}', '{"edtgaodu":null}', '{"nosuch":"1"}',
   '{"chkxiandai":"yes"}', '{"edtgaodu":"1\\u0000"}', '{"edtgaodu":"35"} trailing', '\uFEFF{}',
 ];
@@ -93,10 +95,11 @@ test('the preview gives the native search box code, page and rewritten address',
     const made = call('preview', JSON.stringify(settings));
     assert.equal(made.searchBoxCode, nativeRun([...set(row), '--print', 'box']).out);
     assert.equal(made.page, nativeRun([...set(row), '--print', 'preview']).out);
-    const native = nativeRun([...set(row), '--print', 'settings']);
-    assert.equal(made.settings.edtdizhi, JSON.parse(native.out).edtdizhi);
+    assert.equal(made.settings.edtdizhi, JSON.parse(nativeRun([...set(row), '--print', 'settings']).out).edtdizhi);
     // The window's texts of the warnings pelmora-gen gives in English, one for one.
-    assert.equal(made.warnings.length, native.err.split('\n').filter((line) => line.startsWith('pelmora-gen: warning: ')).length);
+    const nativeWarnings = nativeRun([...set(row), '--print', 'box']).err.split('\n')
+      .filter((line) => line.startsWith('pelmora-gen: warning: '));
+    assert.equal(made.warnings.length, nativeWarnings.length);
     const combined = call('combined', JSON.stringify(settings), made.searchBoxCode);
     assert.equal(combined.code, nativeRun([...set(row), '--print', 'combined']).out);
   }

@@ -149,8 +149,9 @@ for (const browserName of browserNames) {
 
     test('a settings file opens whole, a broken one changes nothing, and the fields save as pelmora-gen reads them', async () => {
       const page = await openPelmora(browser);
+      // An https address, which the modern layout's rule leaves as it is in pelmora-gen's print-out.
       const good = path.join(settingsFolder, `good-${browserName}.json`);
-      writeFileSync(good, JSON.stringify({ edtgaodu: '48', edtreci: '裙|鞋', chkxiandai: '1' }));
+      writeFileSync(good, JSON.stringify({ edtdizhi: 'https://pelmora.taobao.com', edtgaodu: '48', edtreci: '裙|鞋', chkxiandai: '1' }));
       const broken = path.join(settingsFolder, 'broken.json');
       writeFileSync(broken, '{"edtgaodu": 48}');
       // The browser's file dialog cannot be driven: the chosen file is given to the page's file field.
