@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,6 +19,7 @@
 #include "ui/settingsform.h"
 
 #include "browser.h"
+#include "localfiles.h"
 
 using namespace pelmora;
 using namespace pelmora::e2e;
@@ -62,19 +62,6 @@ const QString kFrameAddress = QStringLiteral(R"((() => {
     return 'a page of another origin';
   }
 })())");
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray pngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QString fileAddress(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 

@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,6 +21,7 @@
 #include "ui/settingsform.h"
 
 #include "browser.h"
+#include "localfiles.h"
 #include "pagemeasure.h"
 #include "shopserver.h"
 
@@ -239,19 +239,6 @@ const QString kCustomCode = QStringLiteral(R"(<img id="remote-image" src="@SERVE
   report('done', 'done', '');
 })();
 </script>)");
-
-QByteArray pngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString fileAddress(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
