@@ -4,7 +4,7 @@
 # Usage: scripts/bench-web.sh        (RUNS=n sets the runs per figure, default 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+scripts/install-deps.sh bench page
 scripts/build-web.sh
 cmake --build --preset web --target pelmora_generation_bench
 cmake --preset bench >/dev/null

@@ -5,7 +5,7 @@
 # Usage: scripts/bench.sh            (JOBS=n sets the build's parallelism, default nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+scripts/install-deps.sh bench
 
 build=build-bench
 cmake --preset bench >/dev/null

@@ -4,5 +4,6 @@
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh fuzz
 cmake --preset asan-fuzz
 cmake --build --preset asan-fuzz --parallel "$(nproc)"

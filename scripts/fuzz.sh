@@ -16,7 +16,6 @@ if [[ $# -gt 0 && "$1" =~ ^[0-9] ]]; then
   shift
 fi
 
-scripts/install-deps.sh test
 scripts/build-asan.sh
 
 out=build-asan-fuzz/fuzz

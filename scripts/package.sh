@@ -3,7 +3,7 @@
 # build-package/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+scripts/install-deps.sh package
 scripts/build-web.sh
 cmake --preset package
 cmake --build --preset package --parallel "$(nproc)"

@@ -4,6 +4,7 @@
 # build-dev/'s pelmora-gen; installs the locked test drivers into tests/web/node_modules.
 set -euo pipefail
 cd "$(dirname "$0")/../tests/web"
+../../scripts/install-deps.sh test
 npm ci --no-audit --no-fund --loglevel=error
 export PELMORA_GEN=${PELMORA_GEN:-$PWD/../../build-dev/cli/pelmora-gen}
 node --test binding.test.js page.test.js webkit.test.js
