@@ -6,9 +6,9 @@
 #   fuzz        the asan-fuzz build (scripts/build-asan.sh, scripts/fuzz.sh)
 #   bench       the bench build and its report (scripts/bench.sh)
 #   web         the page, the web build (scripts/build-web.sh)
-#   page        the page driven in headless Chromium (scripts/page-screenshot.sh, scripts/bench-web.sh)
+#   page        the page driven in headless Chromium (scripts/screenshot.sh page, scripts/bench-web.sh)
 #   package     the page and the Debian package (scripts/package.sh)
-#   screenshot  the window's and the layouts' pictures (scripts/screenshot.sh, scripts/layouts-picture.sh)
+#   screenshot  the window's and the layouts' pictures (scripts/screenshot.sh window|layouts)
 set -euo pipefail
 
 usage() { echo "usage: $0 run|test|fuzz|bench|web|page|package|screenshot..." >&2; exit 2; }
