@@ -100,7 +100,7 @@ private slots:
 
     // Whatever a setting holds, its field has a name a screen reader says: its own or its label's.
     void everySettingsFieldIsNamed() {
-        const QList<QLabel*> labels = fixture_.root().findChildren<QLabel*>();
+        const QList<QLabel*> labels = fixture_.window().findChildren<QLabel*>();
         for (const SettingField& setting : settingFields()) {
             QWidget& control = fixture_.field(setting.name);
             const bool labelled = std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
