@@ -34,16 +34,63 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// What a setting holds: it says how the window's field and the page's show and read its text.
+enum class SettingKind {
+    Text,           // one line of any text, written into the code as the layout says
+    MultiLineText,  // lines joined by CR LF
+    WholeNumber,    // a number every layout's preview reads as whole (wholenumber.h), in px
+    Colour,         // a CSS colour, also picked with the colour dialog
+    Choice,         // one of its choices; a check box when there are two (unchecked, checked)
+};
+
+// One setting: its name (the window control that shows it), its text in Settings, what it holds
+// and its default. Each setting is described here once; the window, the page, settings files and
+// pelmora-gen's --set all go through this table.
 struct SettingField {
     std::string_view name;
     std::string Settings::*text;
-    std::span<const std::string_view> choices{};  // the texts it may hold; empty: any text
+    SettingKind kind;
+    std::string_view defaultText;
+    std::span<const std::string_view> choices{};  // the texts a Choice may hold
 };
 
-// All settings in the order the window lists them, for lookup by control name.
+// Unchecked and checked, as the window's check box shows them.
+inline constexpr std::string_view kLayoutChoices[] = {"0", "1"};
+
+// All settings in the order the window lists them.
+inline constexpr SettingField kSettingFields[] = {
+    {"edtdizhi", &Settings::edtdizhi, SettingKind::Text, "http://pelmora.taobao.com"},
+    {"edtgaodu", &Settings::edtgaodu, SettingKind::WholeNumber, "35"},
+    {"edtguanjianzi", &Settings::edtguanjianzi, SettingKind::Text, "Zorvik"},
+    {"edtguanjianzise", &Settings::edtguanjianzise, SettingKind::Colour, "#ccc"},
+    {"edtsexi", &Settings::edtsexi, SettingKind::Colour, "#f30"},
+    {"edtreci", &Settings::edtreci, SettingKind::Text, "Quellox|Brindova|Zorvik"},
+    {"edtrecise", &Settings::edtrecise, SettingKind::Colour, "#000"},
+    {"edtwenbenkuan", &Settings::edtwenbenkuan, SettingKind::WholeNumber, "200"},
+    {"edtwenbense", &Settings::edtwenbense, SettingKind::Colour, "#fff"},
+    {"cbbxiankuan", &Settings::cbbxiankuan, SettingKind::WholeNumber, "0"},
+    {"edtwenbenbeijing", &Settings::edtwenbenbeijing, SettingKind::Text, "none"},
+    {"edtwenbentukuan", &Settings::edtwenbentukuan, SettingKind::WholeNumber, "0"},
+    {"edtanniukuan", &Settings::edtanniukuan, SettingKind::WholeNumber, "75"},
+    {"edtanniuwenzi", &Settings::edtanniuwenzi, SettingKind::Text, "Search"},
+    {"edtwenzise", &Settings::edtwenzise, SettingKind::Colour, "#fff"},
+    {"edtanniubeijing", &Settings::edtanniubeijing, SettingKind::Text, "none"},
+    {"mmozidingyi", &Settings::mmozidingyi, SettingKind::MultiLineText,
+     "<img \r\n"
+     "src=\"https://img.alicdn.com/imgextra/i1/2206503128341/O1CN01\r\n"
+     "pelmoraBanner_!!2206503128341.jpg\" alt=\" 01.jpg\" />"},
+    // The classic layout writes the banner width as typed; only the modern one reads a number.
+    {"edtzidingyikuan", &Settings::edtzidingyikuan, SettingKind::Text, "950"},
+    {"edtzidingyigao", &Settings::edtzidingyigao, SettingKind::WholeNumber, "150"},
+    {"edtyoubianju", &Settings::edtyoubianju, SettingKind::WholeNumber, "0"},
+    {"edtdingbianju", &Settings::edtdingbianju, SettingKind::WholeNumber, "0"},
+    {"chkxiandai", &Settings::chkxiandai, SettingKind::Choice, kLayoutChoices[0], kLayoutChoices},
+};
+
 std::span<const SettingField> settingFields();
 const SettingField* findSettingField(std::string_view name);
 
+// Every setting at its default.
 Settings defaultSettings();
 
 // How the texts lay out. Classic: the program's original texts byte for byte, made for pages

@@ -34,10 +34,10 @@ std::string decodeText(FuzzedDataProvider& input, const std::string& fallback) {
 Settings decodeSettings(FuzzedDataProvider& input) {
     Settings settings = pelmora::defaultSettings();
     for (const pelmora::SettingField& field : pelmora::settingFields()) {
-        if (field.choices.empty()) {
-            settings.*field.text = decodeText(input, settings.*field.text);
-        } else {
+        if (field.kind == pelmora::SettingKind::Choice) {
             settings.*field.text = field.choices[input.ConsumeIntegralInRange<std::size_t>(0, field.choices.size() - 1)];
+        } else {
+            settings.*field.text = decodeText(input, settings.*field.text);
         }
     }
     return settings;

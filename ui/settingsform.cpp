@@ -27,26 +27,57 @@ QWidget& field(const QWidget& form, std::string_view name) {
     return *widget;
 }
 
-// A check box holds a setting of two choices: the first unchecked, the second checked.
-std::string fieldText(const QWidget& widget, const SettingField& setting) {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget)) return edit->text().toStdString();
-    if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) return combo->currentText().toStdString();
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(&widget)) return plainText(*memo);
-    if (const auto* box = qobject_cast<const QCheckBox*>(&widget); box != nullptr && setting.choices.size() == 2)
-        return std::string(setting.choices[box->isChecked() ? 1 : 0]);
-    throw std::logic_error(concat("Not a settings field: ", widget.objectName().toStdString()));
+// A field shows its setting as the setting's kind says; a field of another class is a fault of
+// the form, not of the user.
+[[noreturn]] void wrongClass(const QWidget& widget, const SettingField& setting) {
+    throw std::logic_error(concat("Field ", setting.name, " cannot show its setting: ",
+                                  widget.metaObject()->className()));
+}
+
+// One line: a line edit, or a combo box that offers some texts and takes any.
+QLineEdit* lineOf(QWidget& widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(&widget)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(&widget);
+}
+
+std::string fieldText(QWidget& widget, const SettingField& setting) {
+    switch (setting.kind) {
+        case SettingKind::MultiLineText:
+            if (const auto* memo = qobject_cast<const QPlainTextEdit*>(&widget)) return plainText(*memo);
+            break;
+        case SettingKind::Choice:
+            // Two choices: the first unchecked, the second checked.
+            if (const auto* box = qobject_cast<const QCheckBox*>(&widget); box != nullptr && setting.choices.size() == 2)
+                return std::string(setting.choices[box->isChecked() ? 1 : 0]);
+            break;
+        case SettingKind::Text:
+        case SettingKind::WholeNumber:
+        case SettingKind::Colour:
+            if (const QLineEdit* edit = lineOf(widget)) return edit->text().toStdString();
+            break;
+    }
+    wrongClass(widget, setting);
 }
 
 void setFieldText(QWidget& widget, const SettingField& setting, std::string_view text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) return edit->setText(toQString(text));
-    if (auto* combo = qobject_cast<QComboBox*>(&widget)) return combo->setCurrentText(toQString(text));
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) return setPlainText(*memo, text);
-    if (auto* box = qobject_cast<QCheckBox*>(&widget); box != nullptr && setting.choices.size() == 2) {
-        if (text != setting.choices[0] && text != setting.choices[1])
-            throw std::logic_error(concat("No choice of ", setting.name, ": ", text));
-        return box->setChecked(text == setting.choices[1]);
+    switch (setting.kind) {
+        case SettingKind::MultiLineText:
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) return setPlainText(*memo, text);
+            break;
+        case SettingKind::Choice:
+            if (auto* box = qobject_cast<QCheckBox*>(&widget); box != nullptr && setting.choices.size() == 2) {
+                if (text != setting.choices[0] && text != setting.choices[1])
+                    throw std::logic_error(concat("No choice of ", setting.name, ": ", text));
+                return box->setChecked(text == setting.choices[1]);
+            }
+            break;
+        case SettingKind::Text:
+        case SettingKind::WholeNumber:
+        case SettingKind::Colour:
+            if (QLineEdit* edit = lineOf(widget)) return edit->setText(toQString(text));
+            break;
     }
-    throw std::logic_error(concat("Not a settings field: ", widget.objectName().toStdString()));
+    wrongClass(widget, setting);
 }
 
 }  // namespace
@@ -72,10 +103,7 @@ void fillFieldsWithSettings(QWidget& form, const Settings& settings) {
 
 void liftLengthLimits(QWidget& form) {
     for (const SettingField& setting : settingFields()) {
-        QWidget& widget = field(form, setting.name);
-        auto* edit = qobject_cast<QLineEdit*>(&widget);
-        if (auto* combo = qobject_cast<QComboBox*>(&widget)) edit = combo->lineEdit();
-        if (edit != nullptr) edit->setMaxLength(std::numeric_limits<int>::max());
+        if (QLineEdit* edit = lineOf(field(form, setting.name))) edit->setMaxLength(std::numeric_limits<int>::max());
     }
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "codegen/linelist.h"
 #include "codegen/settings.h"
+#include "codegen/wholenumber.h"
 
 namespace pelmora::testing {
 namespace {
@@ -45,6 +47,29 @@ TEST(Settings, OnlyTheLayoutIsAChoiceOfTexts) {
             EXPECT_EQ(field.choices[1], "1");
         } else {
             EXPECT_TRUE(field.choices.empty()) << field.name;
+        }
+        EXPECT_EQ(field.kind == SettingKind::Choice, !field.choices.empty()) << field.name;
+    }
+}
+
+// A default the window could not show, or the preview would refuse, is a fault of the table.
+TEST(Settings, EachDefaultIsWhatItsKindHolds) {
+    for (const SettingField& field : settingFields()) {
+        const std::string_view text = field.defaultText;
+        switch (field.kind) {
+            case SettingKind::Text:
+                EXPECT_EQ(text.find_first_of("\r\n"), std::string_view::npos) << field.name;
+                break;
+            case SettingKind::MultiLineText: EXPECT_GT(splitLines(text).size(), 1u) << field.name; break;
+            case SettingKind::WholeNumber: EXPECT_TRUE(tryParseWholeNumber(text).has_value()) << field.name; break;
+            case SettingKind::Colour:
+                EXPECT_TRUE((text.size() == 4 || text.size() == 7) && text[0] == '#' &&
+                            text.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos)
+                    << field.name;
+                break;
+            case SettingKind::Choice:
+                EXPECT_NE(std::find(field.choices.begin(), field.choices.end(), text), field.choices.end()) << field.name;
+                break;
         }
     }
 }

@@ -15,7 +15,6 @@
 #include <QWebEngineView>
 #include <QtTest>
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 #include "ui/Unitpelmora.h"
@@ -26,8 +25,14 @@ namespace pelmora::testing {
 
 namespace {
 
+SettingKind kindOf(std::string_view name) {
+    const SettingField* setting = findSettingField(name);
+    if (setting == nullptr) throw std::logic_error("no setting " + std::string(name));
+    return setting->kind;
+}
+
 std::string asField(const SettingField& setting, const QString& text) {
-    return (setting.name == "mmozidingyi" ? withCrLfBreaks(text) : text).toStdString();
+    return (setting.kind == SettingKind::MultiLineText ? withCrLfBreaks(text) : text).toStdString();
 }
 
 }  // namespace
@@ -36,14 +41,12 @@ QString invalidNumberMessage(const QString& text) {
     return QStringLiteral("'%1' is not a valid integer value.").arg(text);
 }
 
-bool isNumberField(std::string_view name) {
-    constexpr std::array<std::string_view, 8> numbers = {
-        "edtgaodu", "edtwenbenkuan", "cbbxiankuan", "edtwenbentukuan",
-        "edtanniukuan", "edtzidingyigao", "edtyoubianju", "edtdingbianju"};
-    return std::ranges::find(numbers, name) != numbers.end();
-}
+bool isNumberField(std::string_view name) { return kindOf(name) == SettingKind::WholeNumber; }
 
-bool isTextField(std::string_view name) { return !isNumberField(name) && name != "chkxiandai"; }
+bool isTextField(std::string_view name) {
+    const SettingKind kind = kindOf(name);
+    return kind != SettingKind::WholeNumber && kind != SettingKind::Choice;
+}
 
 QString withCrLfBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');

@@ -36,9 +36,9 @@ inline const QString kNoPreviewText = QStringLiteral("请先点击“调试效�
 // The error box text for a field that does not hold a whole number.
 QString invalidNumberMessage(const QString& text);
 
-// The fields whose text is read as a whole number by the preview.
+// The fields whose text every layout's preview reads as a whole number.
 bool isNumberField(std::string_view name);
-// The fields that take any text: neither those nor the layout check box, which holds "0" or "1".
+// The fields that take any text: neither those nor a choice, such as the layout check box.
 bool isTextField(std::string_view name);
 
 // A multi-line edit's text for this text: every CR LF, lone CR and lone LF becomes CR LF.

@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <algorithm>
 #include <vector>
 
 #include "modaldialog.h"
@@ -97,6 +98,19 @@ private slots:
         if (!name.isEmpty()) QCOMPARE(accessible(control).text(QAccessible::Name), name);
     }
 
+    // Whatever a setting holds, its field has a name a screen reader says: its own or its label's.
+    void everySettingsFieldIsNamed() {
+        const QList<QLabel*> labels = fixture_.window().findChildren<QLabel*>();
+        for (const SettingField& setting : settingFields()) {
+            QWidget& control = fixture_.field(setting.name);
+            const bool labelled = std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+                return label->buddy() == &control && labelledBy(control, *label) && !label->text().isEmpty();
+            });
+            const bool named = !accessible(control).text(QAccessible::Name).isEmpty();
+            QVERIFY2(labelled || named, setting.name.data());
+        }
+    }
+
     void unlabelledFieldsAreNamedAfterTheirGroups_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("name");
@@ -129,6 +143,15 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Space);
         QCOMPARE(fixture_.fieldText("chkxiandai"), QStringLiteral("0"));
         QVERIFY(fixture_.messages().shown.empty());
+    }
+
+    // Every colour setting's field is one the colour dialog opens from, and says so.
+    void everyColourSettingSaysHowToPickAColour() {
+        for (const SettingField& setting : settingFields()) {
+            if (setting.kind != SettingKind::Colour) continue;
+            const QString description = accessible(fixture_.field(setting.name)).text(QAccessible::Description);
+            QVERIFY2(description.endsWith(kPickColorDescription), setting.name.data());
+        }
     }
 
     void colorFieldsSayHowToPickAColor_data() {

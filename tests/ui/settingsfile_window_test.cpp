@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QWebEngineView>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -38,36 +41,41 @@ using Icon = MessageSink::Icon;
 using Answer = MessageSink::Answer;
 using Dialog = ScriptedSettingsFileChooser::Dialog;
 
-// A settings file that sets every field, in an order of its own, with the texts the fields show.
-const QByteArray kEveryFieldFile = R"({
-  "edtdingbianju": "8",
-  "edtyoubianju": "12",
-  "edtzidingyigao": "160",
-  "edtzidingyikuan": "990",
-  "mmozidingyi": "<p>\r\n横幅 \"01\"</p>",
-  "edtanniubeijing": "http://img.example.com/b.png",
-  "edtwenzise": "#111",
-  "edtanniuwenzi": "搜索",
-  "edtanniukuan": "80",
-  "edtwenbentukuan": "30",
-  "edtwenbenbeijing": "http://img.example.com/t.png",
-  "cbbxiankuan": "2",
-  "edtwenbense": "#eee",
-  "edtwenbenkuan": "210",
-  "edtrecise": "#abcdef",
-  "edtreci": "新品|\"特价\"|a b",
-  "edtsexi": "#654321",
-  "edtguanjianzise": "#123456",
-  "edtguanjianzi": "连衣裙",
-  "edtgaodu": "40",
-  "edtdizhi": "http://店铺.taobao.com",
-  "chkxiandai": "1"
+// A text for every field that is not its default, of the sort the field holds: blanks, quotes
+// and Chinese in texts, a CR LF in the custom code, the other choice of a choice.
+std::vector<QString> everyFieldTexts() {
+    std::vector<QString> texts;
+    int number = 40;
+    for (const SettingField& setting : settingFields()) {
+        const QString name = QString::fromUtf8(setting.name.data(), static_cast<qsizetype>(setting.name.size()));
+        switch (setting.kind) {
+            case SettingKind::Text: texts.push_back(QStringLiteral("店铺 \"%1\" a|b").arg(name)); break;
+            case SettingKind::MultiLineText: texts.push_back(QStringLiteral("<p>\r\n横幅 \"%1\"</p>").arg(name)); break;
+            case SettingKind::WholeNumber: texts.push_back(QString::number(number++)); break;
+            case SettingKind::Colour: texts.push_back(QStringLiteral("#12%1ef").arg(number++, 2, 16, QChar(u'0'))); break;
+            case SettingKind::Choice: {
+                const auto other = std::find_if(setting.choices.begin(), setting.choices.end(),
+                                                [&](std::string_view choice) { return choice != setting.defaultText; });
+                texts.push_back(QString::fromUtf8(other->data(), static_cast<qsizetype>(other->size())));
+                break;
+            }
+        }
+    }
+    return texts;
 }
-)";
-const std::vector<QString> kEveryFieldTexts = {
-    "http://店铺.taobao.com", "40", "连衣裙", "#123456", "#654321", "新品|\"特价\"|a b", "#abcdef",
-    "210", "#eee", "2", "http://img.example.com/t.png", "30", "80", "搜索", "#111",
-    "http://img.example.com/b.png", "<p>\r\n横幅 \"01\"</p>", "990", "160", "12", "8", "1"};
+const std::vector<QString> kEveryFieldTexts = everyFieldTexts();
+
+// A settings file that sets every field to those texts, its keys in an order of their own (the
+// alphabet's), written by Qt's JSON writer rather than the program's.
+QByteArray everyFieldFile() {
+    QJsonObject object;
+    std::size_t index = 0;
+    for (const SettingField& setting : settingFields())
+        object.insert(QString::fromUtf8(setting.name.data(), static_cast<qsizetype>(setting.name.size())),
+                      kEveryFieldTexts.at(index++));
+    return QJsonDocument(object).toJson();
+}
+const QByteArray kEveryFieldFile = everyFieldFile();
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
