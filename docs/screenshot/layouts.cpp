@@ -1,6 +1,6 @@
 // Saves a picture of both layouts for the README: the combined code of each, as "提取代码" copies
 // it, pasted into one shop page that starts with a DOCTYPE. Run under an X server with the fonts
-// of fonts.conf (scripts/layouts-picture.sh sets both up): pelmora-layouts-picture OUTPUT.png
+// of fonts.conf (scripts/screenshot.sh layouts sets both up): pelmora-layouts-picture OUTPUT.png
 //
 // Every run draws the same picture: the page and its banner image are files of a fresh folder,
 // and the page asks for nothing else.

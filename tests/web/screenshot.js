@@ -1,4 +1,4 @@
-// Draws docs/page.png for the README (scripts/page-screenshot.sh): pelmora.html opened from disk in
+// Draws docs/page.png for the README (scripts/screenshot.sh page): pelmora.html opened from disk in
 // headless Chromium at 1280×720, after a preview of the default settings over a drawn banner.
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
