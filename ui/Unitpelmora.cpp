@@ -66,6 +66,13 @@ bool opensColorDialog(const QEvent& event) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_F4;
 }
 
+// The code buffers live from FormCreate to FormClose; a handler run after that fails with an
+// error box instead of reaching a buffer that is gone.
+QPlainTextEdit& bufferOrThrow(QPlainTextEdit* buffer) {
+    if (buffer == nullptr) throw std::logic_error("The code buffers are gone: the window has closed");
+    return *buffer;
+}
+
 // A group's caption without its number and hint: "② 热词：用 | 隔开，不启用则留空" gives "热词".
 QString groupName(const QGroupBox& group) { return group.title().section(u'：', 0, 0).section(u' ', 1); }
 
@@ -270,11 +277,6 @@ QPlainTextEdit* Tfrmpelmora::createCodeBuffer(const QString& name) {
     return buffer;
 }
 
-QPlainTextEdit& Tfrmpelmora::codeBuffer(QPlainTextEdit* buffer) const {
-    if (buffer == nullptr) throw std::logic_error("The code buffers are gone: the window has closed");
-    return *buffer;
-}
-
 void Tfrmpelmora::FormCreate() {
     runHandler(this, *services_.messages, [this] {
         showInBrowser(QUrl(QString::fromLatin1(weblinks::kStartPage)));
@@ -314,7 +316,7 @@ void Tfrmpelmora::btntiaoshiClick() {
         generatePreview(typed, preview_);
         const std::string& address = preview_.settings.edtdizhi;
         if (address != typed.edtdizhi) ui_->edtdizhi->setText(QString::fromStdString(address));
-        setPlainText(codeBuffer(mmoboxcode_), preview_.searchBoxCode);
+        setPlainText(bufferOrThrow(mmoboxcode_), preview_.searchBoxCode);
         showLayoutWarnings();
         writePreviewPage(preview_, previewPage_);
         if (previewFile_.wouldReplaceAnotherFile() &&
@@ -331,8 +333,8 @@ void Tfrmpelmora::btntiaoshiClick() {
 void Tfrmpelmora::btnpelmoraClick() {
     runHandler(this, *services_.messages, [this] {
         if (reportMissingPreview(layoutInFields(*this))) return;
-        copyToClipboard(codeBuffer(mmoboxcode_), *clipboard_);
-        confirm(QString::fromUtf8(notices::kBoxCopied));
+        copyToClipboard(bufferOrThrow(mmoboxcode_), *clipboard_);
+        showNotice(QString::fromUtf8(notices::kBoxCopied));
     });
 }
 
@@ -340,24 +342,24 @@ void Tfrmpelmora::btntiquClick() {
     runHandler(this, *services_.messages, [this] {
         const Settings now = settingsFromFields(*this);
         if (reportMissingPreview(layoutOf(now))) return;
-        QPlainTextEdit& combined = codeBuffer(mmoallcode_);
-        writeCombinedCode(now, plainText(codeBuffer(mmoboxcode_)), combinedCode_);
+        QPlainTextEdit& combined = bufferOrThrow(mmoallcode_);
+        writeCombinedCode(now, plainText(bufferOrThrow(mmoboxcode_)), combinedCode_);
         setPlainText(combined, combinedCode_);
         copyToClipboard(combined, *clipboard_);
-        confirm(QString::fromUtf8(notices::kCombinedCopied));
+        showNotice(QString::fromUtf8(notices::kCombinedCopied));
     });
 }
 
 // Exporting before any preview would leave whatever the clipboard held in place of the code;
 // after the layout was switched, it would copy the other layout's code.
 bool Tfrmpelmora::reportMissingPreview(Layout layoutNow) {
-    if (!codeBuffer(mmoboxcode_).document()->isEmpty() && layoutOf(preview_.settings) == layoutNow) return false;
+    if (!bufferOrThrow(mmoboxcode_).document()->isEmpty() && layoutOf(preview_.settings) == layoutNow) return false;
     services_.messages->show(this, kNoticeCaption, QString::fromUtf8(notices::kPreviewFirst),
                              MessageSink::Icon::Information);
     return true;
 }
 
-void Tfrmpelmora::confirm(const QString& text) {
+void Tfrmpelmora::showNotice(const QString& text) {
     services_.messages->show(this, kNoticeCaption, text, MessageSink::Icon::None);
 }
 

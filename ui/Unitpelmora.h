@@ -83,9 +83,8 @@ private:
     void pickColorFor(QLineEdit& field);
     void openDownloadPage();
     QPlainTextEdit* createCodeBuffer(const QString& name);
-    QPlainTextEdit& codeBuffer(QPlainTextEdit* buffer) const;
     bool reportMissingPreview(pelmora::Layout layoutNow);
-    void confirm(const QString& text);
+    void showNotice(const QString& text);  // in a box without an icon
     void addWarningLine();
     void showLayoutWarnings();
     void takeSettingsFileDrops();
