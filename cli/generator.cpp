@@ -42,64 +42,49 @@ Settings withShopAddressRewritten(Settings settings) {
     return settings;
 }
 
-// The texts of one preview, and of one "提取代码" after it; an invalid whole number throws.
-class PreviewAction {
-public:
-    PreviewAction(const Settings& typed, const std::optional<std::string>& boxCode)
-        : preview_(generatePreview(typed)), givenBoxCode_(boxCode) {}
+// The texts --print writes of the preview of the settings. "combined" is what "提取代码" copies
+// after that preview: the banner around the search box code it left.
+std::string searchBoxText(const Preview& preview) { return preview.searchBoxCode; }
+std::string previewPageText(const Preview& preview) { return previewPage(preview); }
+std::string combinedText(const Preview& preview) { return combinedCode(preview.settings, preview.searchBoxCode); }
+std::string hotWordsText(const Preview& preview) { return preview.hotWordsBlock; }
+std::string wrappedHotWordsText(const Preview& preview) { return preview.wrappedHotWordsBlock; }
 
-    std::string hotWords() const { return preview_.hotWordsBlock; }
-    std::string wrappedHotWords() const { return preview_.wrappedHotWordsBlock; }
-    std::string box() const { return preview_.searchBoxCode; }
-    std::string page() const { return previewPage(preview_); }
-    std::string combined() const {
-        return combinedCode(preview_.settings, givenBoxCode_ ? *givenBoxCode_ : preview_.searchBoxCode);
-    }
-    std::string numberLines() const {
-        const DerivedNumbers& numbers = preview_.numbers;
-        const std::array<std::pair<std::string_view, std::int32_t>, 5> named{{
-            {"outerWidth", numbers.outerWidth},
-            {"topShift", numbers.topShift},
-            {"rightShift", numbers.rightShift},
-            {"boxInputWidth", numbers.boxInputWidth},
-            {"previewInputWidth", numbers.previewInputWidth},
-        }};
-        std::string lines;
-        for (const auto& [name, value] : named) lines.append(concat(name, "=", DecimalText(value), "\n"));
-        return lines;
-    }
-
-private:
-    Preview preview_;
-    const std::optional<std::string>& givenBoxCode_;
-};
+std::string numberLines(const Preview& preview) {
+    const DerivedNumbers& numbers = preview.numbers;
+    const std::array<std::pair<std::string_view, std::int32_t>, 5> named{{
+        {"outerWidth", numbers.outerWidth},
+        {"topShift", numbers.topShift},
+        {"rightShift", numbers.rightShift},
+        {"boxInputWidth", numbers.boxInputWidth},
+        {"previewInputWidth", numbers.previewInputWidth},
+    }};
+    std::string lines;
+    for (const auto& [name, value] : named) lines.append(concat(name, "=", DecimalText(value), "\n"));
+    return lines;
+}
 
 // The effective settings as a settings file, to edit and feed back with --settings.
-std::string settingsOutput(const Settings& typed, const std::optional<std::string>&) {
-    return formatSettingsFile(withShopAddressRewritten(typed));
-}
+std::string settingsText(const Settings& typed) { return formatSettingsFile(withShopAddressRewritten(typed)); }
 
-template <std::string (PreviewAction::*text)() const>
-std::string previewActionOutput(const Settings& typed, const std::optional<std::string>& boxCode) {
-    return (PreviewAction(typed, boxCode).*text)();
-}
-
+// One of --print's texts: made of the preview of the settings, which checks their whole numbers
+// and which the layout warnings are about, or else of the settings alone.
 struct OutputKind {
     std::string_view name;
-    std::string (*build)(const Settings& typed, const std::optional<std::string>& boxCode);
+    std::string (*ofPreview)(const Preview& preview) = nullptr;
+    std::string (*ofSettings)(const Settings& typed) = nullptr;
     bool takesBoxCode = false;
     bool classicOnly = false;  // a text the modern layout does not make
-    bool ofTheCode = true;     // a text of the code, which the layout warnings are about
 };
 
 constexpr std::array kOutputKinds{
-    OutputKind{"box", &previewActionOutput<&PreviewAction::box>},
-    OutputKind{"preview", &previewActionOutput<&PreviewAction::page>},
-    OutputKind{"combined", &previewActionOutput<&PreviewAction::combined>, true},
-    OutputKind{"hotwords", &previewActionOutput<&PreviewAction::hotWords>},
-    OutputKind{"wrapped-hotwords", &previewActionOutput<&PreviewAction::wrappedHotWords>, false, true},
-    OutputKind{"numbers", &previewActionOutput<&PreviewAction::numberLines>},
-    OutputKind{"settings", &settingsOutput, false, false, false},
+    OutputKind{.name = "box", .ofPreview = &searchBoxText},
+    OutputKind{.name = "preview", .ofPreview = &previewPageText},
+    OutputKind{.name = "combined", .ofPreview = &combinedText, .takesBoxCode = true},
+    OutputKind{.name = "hotwords", .ofPreview = &hotWordsText},
+    OutputKind{.name = "wrapped-hotwords", .ofPreview = &wrappedHotWordsText, .classicOnly = true},
+    OutputKind{.name = "numbers", .ofPreview = &numberLines},
+    OutputKind{.name = "settings", .ofSettings = &settingsText},
 };
 
 std::string outputNameList() {
@@ -260,15 +245,21 @@ struct Generated {
 
 Generated generate(const Request& request, std::istream& in) {
     const Settings settings = effectiveSettings(request, in);
-    if (request.output->classicOnly && layoutOf(settings) == Layout::Modern) {
-        throw UsageError(concat("--print ", request.output->name,
+    const OutputKind& output = *request.output;
+    if (output.classicOnly && layoutOf(settings) == Layout::Modern) {
+        throw UsageError(concat("--print ", output.name,
                                 " goes with the classic layout only (chkxiandai '0'): the modern preview page "
                                 "holds the combined code"));
     }
+    if (output.ofSettings != nullptr) return {.text = output.ofSettings(settings), .warnings = {}};
     const std::optional<std::string> boxCode =
         request.boxCodePath ? std::optional(readFile(*request.boxCodePath)) : std::nullopt;
-    Generated generated{.text = request.output->build(settings, boxCode), .warnings = {}};
-    if (request.warnings && request.output->ofTheCode) generated.warnings = layoutWarnings(generatePreview(settings));
+    Preview preview = generatePreview(settings);
+    // The code given with --box-code stands for what the preview left, as the window's buffer
+    // would hold it.
+    if (boxCode) preview.searchBoxCode = *boxCode;
+    Generated generated{.text = output.ofPreview(preview), .warnings = {}};
+    if (request.warnings) generated.warnings = layoutWarnings(preview);
     return generated;
 }
 

@@ -110,14 +110,6 @@ void LineListWriter::finish() {
     if (!out_.empty() && !out_.ends_with(kCrLf)) out_.append(kCrLf);
 }
 
-std::string normalizeLines(std::string_view text) {
-    std::string lines;
-    LineListWriter writer(lines);
-    writer << text;
-    writer.finish();
-    return lines;
-}
-
 bool holdsLineBreak(std::string_view text) {
     if (withoutBytesUpToCr(text)) return false;
     return text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;

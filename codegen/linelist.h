@@ -40,9 +40,6 @@ private:
     bool afterCr_ = false;  // the last piece ended in a CR, already written as a line break
 };
 
-// The lines of the text, each followed by CR LF.
-std::string normalizeLines(std::string_view text);
-
 // Whether the text holds a CR or an LF at all, and one that is not part of a CR LF pair.
 bool holdsLineBreak(std::string_view text);
 bool holdsLoneLineBreak(std::string_view text);

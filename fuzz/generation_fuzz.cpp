@@ -12,11 +12,13 @@
 #include "codegen/settings.h"
 #include "codegen/wholenumber.h"
 #include "fuzz/check.h"
+#include "tests/support/normalizedlines.h"
 
 namespace {
 
 using pelmora::Settings;
 using pelmora::fuzz::require;
+using pelmora::testing::normalizeLines;
 
 // Each setting keeps its default, or takes free bytes, or a whole number (free bytes seldom
 // parse, and the generation past the numbers would go unexplored).
@@ -169,12 +171,12 @@ void checkPreviewPage(const pelmora::Preview& p, std::string& keptPage) {
         require(isWholeNumber(pageNumber), "the page needs its number valid");
         require(keptPage == pelmora::previewPage(p), "a page into a kept buffer is the fresh page");
         require(pelmora::fuzz::isWholeCrLfLines(keptPage), "the page is whole CR LF lines");
-        require(pelmora::normalizeLines(keptPage) == keptPage, "the page is normalised");
+        require(normalizeLines(keptPage) == keptPage, "the page is normalised");
         const std::string backdrop = "<style>body { background-image: url(" + std::string(pelmora::kPreviewBackdropAddress);
         if (isModern(p.settings)) {
             require(keptPage.starts_with("<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\">" + backdrop),
                     "the modern page is a standards-mode page in UTF-8 on the backdrop");
-            const std::string combined = pelmora::normalizeLines(pelmora::combinedCode(p.settings, p.searchBoxCode));
+            const std::string combined = normalizeLines(pelmora::combinedCode(p.settings, p.searchBoxCode));
             require(keptPage.ends_with("</head><body>" + combined.substr(0, combined.size() - 2) + "</body></html>\r\n"),
                     "the modern page holds the combined code of the preview, its lines as CR LF");
         } else {

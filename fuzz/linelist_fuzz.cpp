@@ -4,10 +4,12 @@
 
 #include "codegen/linelist.h"
 #include "fuzz/check.h"
+#include "tests/support/normalizedlines.h"
 
 namespace {
 
 using pelmora::fuzz::require;
+using pelmora::testing::normalizeLines;
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -66,9 +68,9 @@ void checkWrittenInPieces(std::string_view text, std::string_view normalised) {
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string_view text = pelmora::fuzz::asText(data, size);
-    const std::string normalised = pelmora::normalizeLines(text);
+    const std::string normalised = normalizeLines(text);
     require(pelmora::fuzz::isWholeCrLfLines(normalised), "made of whole CR LF lines");
-    require(pelmora::normalizeLines(normalised) == normalised, "normalising twice changes nothing");
+    require(normalizeLines(normalised) == normalised, "normalising twice changes nothing");
     require(withoutLineBreaks(normalised) == withoutLineBreaks(text), "only line breaks change");
     require(crLfCount(normalised) == expectedLineCount(text), "one CR LF per line of the text");
     checkSplit(text, normalised);

@@ -66,6 +66,13 @@ bool opensColorDialog(const QEvent& event) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_F4;
 }
 
+// The code buffers live from FormCreate to FormClose; a handler run after that fails with an
+// error box instead of reaching a buffer that is gone.
+QPlainTextEdit& bufferOrThrow(QPlainTextEdit* buffer) {
+    if (buffer == nullptr) throw std::logic_error("The code buffers are gone: the window has closed");
+    return *buffer;
+}
+
 // A group's caption without its number and hint: "② 热词：用 | 隔开，不启用则留空" gives "热词".
 QString groupName(const QGroupBox& group) { return group.title().section(u'：', 0, 0).section(u' ', 1); }
 
@@ -112,16 +119,7 @@ Tfrmpelmora::Tfrmpelmora(QWidget* parent) : Tfrmpelmora(WindowServices{}, parent
 Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::Tfrmpelmora>()),
-      ownMessages_(services.messages ? nullptr : std::make_unique<MessageBoxSink>()),
-      messages_(services.messages ? services.messages : ownMessages_.get()),
-      ownColors_(services.colors ? nullptr : std::make_unique<ColorDialogPicker>(this)),
-      colors_(services.colors ? services.colors : ownColors_.get()),
-      ownUrls_(services.urls ? nullptr : std::make_unique<DesktopUrlOpener>()),
-      urls_(services.urls ? services.urls : ownUrls_.get()),
-      ownFiles_(services.files ? nullptr : std::make_unique<FileDialogSettingsChooser>()),
-      files_(services.files ? services.files : ownFiles_.get()),
-      ownEngineStart_(services.engineStart ? nullptr : std::make_unique<EngineStartAfterFirstPaint>()),
-      engineStart_(services.engineStart ? services.engineStart : ownEngineStart_.get()),
+      services_(programServices_.fillMissing(services, *this)),
       previewScheme_(new PreviewSchemeHandler(this)),
       clipboard_(new ClipboardKeeper(this)) {
     registerPreviewScheme();
@@ -139,7 +137,8 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     takeSettingsFileDrops();
     placeAtScreenCentre();
     FormCreate();
-    engineStart_->schedule(*this, [this] { runHandler(this, *messages_, [this] { setUpBrowser(); }); });
+    services_.engineStart->schedule(*this,
+                                    [this] { runHandler(this, *services_.messages, [this] { setUpBrowser(); }); });
 }
 
 // The browser's page uses the profile, so it must be destroyed before the profile: the browser
@@ -278,13 +277,8 @@ QPlainTextEdit* Tfrmpelmora::createCodeBuffer(const QString& name) {
     return buffer;
 }
 
-QPlainTextEdit& Tfrmpelmora::codeBuffer(QPlainTextEdit* buffer) const {
-    if (buffer == nullptr) throw std::logic_error("The code buffers are gone: the window has closed");
-    return *buffer;
-}
-
 void Tfrmpelmora::FormCreate() {
-    runHandler(this, *messages_, [this] {
+    runHandler(this, *services_.messages, [this] {
         showInBrowser(QUrl(QString::fromLatin1(weblinks::kStartPage)));
         mmoboxcode_ = createCodeBuffer(QStringLiteral("mmoboxcode"));
         mmoallcode_ = createCodeBuffer(QStringLiteral("mmoallcode"));
@@ -293,13 +287,13 @@ void Tfrmpelmora::FormCreate() {
 
 bool Tfrmpelmora::FormCloseQuery() {
     bool canClose = false;
-    runHandler(this, *messages_, [this, &canClose] {
+    runHandler(this, *services_.messages, [this, &canClose] {
         if (!settingsFile_ || settingsFromFields(*this) == settingsFile_->fields) {
             canClose = true;
             return;
         }
         const MessageSink::Answer answer =
-            messages_->askToSave(this, kNoticeCaption, QString::fromUtf8(notices::kSaveChanges));
+            services_.messages->askToSave(this, kNoticeCaption, QString::fromUtf8(notices::kSaveChanges));
         if (answer == MessageSink::Answer::Save) saveSettingsFile(settingsFile_->path);
         canClose = answer != MessageSink::Answer::Cancel;
     });
@@ -307,7 +301,7 @@ bool Tfrmpelmora::FormCloseQuery() {
 }
 
 void Tfrmpelmora::FormClose() {
-    runHandler(this, *messages_, [this] {
+    runHandler(this, *services_.messages, [this] {
         delete mmoboxcode_;
         mmoboxcode_ = nullptr;
         delete mmoallcode_;
@@ -317,17 +311,18 @@ void Tfrmpelmora::FormClose() {
 }
 
 void Tfrmpelmora::btntiaoshiClick() {
-    runHandler(this, *messages_, [this] {
+    runHandler(this, *services_.messages, [this] {
         const Settings typed = settingsFromFields(*this);
         generatePreview(typed, preview_);
         const std::string& address = preview_.settings.edtdizhi;
         if (address != typed.edtdizhi) ui_->edtdizhi->setText(QString::fromStdString(address));
-        setPlainText(codeBuffer(mmoboxcode_), preview_.searchBoxCode);
+        setPlainText(bufferOrThrow(mmoboxcode_), preview_.searchBoxCode);
         showLayoutWarnings();
         writePreviewPage(preview_, previewPage_);
         if (previewFile_.wouldReplaceAnotherFile() &&
-            !messages_->askToReplace(this, kNoticeCaption, QStringLiteral("当前文件夹里已有“files.html”，不是本窗口写的。"
-                                                                          "预览要写入这个文件（关闭窗口时删除），是否覆盖？")))
+            !services_.messages->askToReplace(this, kNoticeCaption,
+                                              QStringLiteral("当前文件夹里已有“files.html”，不是本窗口写的。"
+                                                             "预览要写入这个文件（关闭窗口时删除），是否覆盖？")))
             return;
         const QString path = previewFile_.write(previewPage_);
         previewScheme_->serve(path);
@@ -336,65 +331,67 @@ void Tfrmpelmora::btntiaoshiClick() {
 }
 
 void Tfrmpelmora::btnpelmoraClick() {
-    runHandler(this, *messages_, [this] {
+    runHandler(this, *services_.messages, [this] {
         if (reportMissingPreview(layoutInFields(*this))) return;
-        copyToClipboard(codeBuffer(mmoboxcode_), *clipboard_);
-        confirm(QString::fromUtf8(notices::kBoxCopied));
+        copyToClipboard(bufferOrThrow(mmoboxcode_), *clipboard_);
+        showNotice(QString::fromUtf8(notices::kBoxCopied));
     });
 }
 
 void Tfrmpelmora::btntiquClick() {
-    runHandler(this, *messages_, [this] {
+    runHandler(this, *services_.messages, [this] {
         const Settings now = settingsFromFields(*this);
         if (reportMissingPreview(layoutOf(now))) return;
-        QPlainTextEdit& combined = codeBuffer(mmoallcode_);
-        writeCombinedCode(now, plainText(codeBuffer(mmoboxcode_)), combinedCode_);
+        QPlainTextEdit& combined = bufferOrThrow(mmoallcode_);
+        writeCombinedCode(now, plainText(bufferOrThrow(mmoboxcode_)), combinedCode_);
         setPlainText(combined, combinedCode_);
         copyToClipboard(combined, *clipboard_);
-        confirm(QString::fromUtf8(notices::kCombinedCopied));
+        showNotice(QString::fromUtf8(notices::kCombinedCopied));
     });
 }
 
 // Exporting before any preview would leave whatever the clipboard held in place of the code;
 // after the layout was switched, it would copy the other layout's code.
 bool Tfrmpelmora::reportMissingPreview(Layout layoutNow) {
-    if (!codeBuffer(mmoboxcode_).document()->isEmpty() && layoutOf(preview_.settings) == layoutNow) return false;
-    messages_->show(this, kNoticeCaption, QString::fromUtf8(notices::kPreviewFirst),
-                    MessageSink::Icon::Information);
+    if (!bufferOrThrow(mmoboxcode_).document()->isEmpty() && layoutOf(preview_.settings) == layoutNow) return false;
+    services_.messages->show(this, kNoticeCaption, QString::fromUtf8(notices::kPreviewFirst),
+                             MessageSink::Icon::Information);
     return true;
 }
 
-void Tfrmpelmora::confirm(const QString& text) {
-    messages_->show(this, kNoticeCaption, text, MessageSink::Icon::None);
+void Tfrmpelmora::showNotice(const QString& text) {
+    services_.messages->show(this, kNoticeCaption, text, MessageSink::Icon::None);
 }
 
 void Tfrmpelmora::N3Click() {
-    runHandler(this, *messages_, [this] { showInBrowser(QUrl(QString::fromLatin1(weblinks::kAnnouncementPage))); });
+    runHandler(this, *services_.messages,
+               [this] { showInBrowser(QUrl(QString::fromLatin1(weblinks::kAnnouncementPage))); });
 }
 
 void Tfrmpelmora::NdakaiClick() {
-    runHandler(this, *messages_, [this] {
-        if (const std::optional<QString> path = files_->openName(this, settingsFolder())) openSettingsFile(*path);
+    runHandler(this, *services_.messages, [this] {
+        if (const std::optional<QString> path = services_.files->openName(this, settingsFolder()))
+            openSettingsFile(*path);
     });
 }
 
 void Tfrmpelmora::NbaocunClick() {
-    runHandler(this, *messages_, [this] {
+    runHandler(this, *services_.messages, [this] {
         if (settingsFile_) return saveSettingsFile(settingsFile_->path);
         saveSettingsFileAs();
     });
 }
 
 void Tfrmpelmora::NlingcunClick() {
-    runHandler(this, *messages_, [this] { saveSettingsFileAs(); });
+    runHandler(this, *services_.messages, [this] { saveSettingsFileAs(); });
 }
 
 void Tfrmpelmora::NhuifuClick() {
-    runHandler(this, *messages_, [this] { fillFieldsWithSettings(*this, pelmora::defaultSettings()); });
+    runHandler(this, *services_.messages, [this] { fillFieldsWithSettings(*this, pelmora::defaultSettings()); });
 }
 
 void Tfrmpelmora::FormDragDrop(const QString& path) {
-    runHandler(this, *messages_, [this, &path] { openSettingsFile(path); });
+    runHandler(this, *services_.messages, [this, &path] { openSettingsFile(path); });
 }
 
 // The dialogs start where the settings file in use lies; without one, in the current directory.
@@ -410,7 +407,7 @@ void Tfrmpelmora::openSettingsFile(const QString& path) {
 }
 
 void Tfrmpelmora::saveSettingsFileAs() {
-    if (const std::optional<QString> path = files_->saveName(this, settingsFolder())) saveSettingsFile(*path);
+    if (const std::optional<QString> path = services_.files->saveName(this, settingsFolder())) saveSettingsFile(*path);
 }
 
 void Tfrmpelmora::saveSettingsFile(const QString& path) {
@@ -430,13 +427,14 @@ void Tfrmpelmora::N2Click() { openDownloadPage(); }
 
 // New versions and the video tutorials share one download page.
 void Tfrmpelmora::openDownloadPage() {
-    runHandler(this, *messages_, [this] { urls_->open(this, QUrl(QString::fromLatin1(weblinks::kDownloadPage))); });
+    runHandler(this, *services_.messages,
+               [this] { services_.urls->open(this, QUrl(QString::fromLatin1(weblinks::kDownloadPage))); });
 }
 
 // A cancelled dialog leaves the field as it was.
 void Tfrmpelmora::pickColorFor(QLineEdit& field) {
-    runHandler(this, *messages_, [this, &field] {
-        const std::optional<QColor> picked = colors_->pick(this, lastPickedColor_);
+    runHandler(this, *services_.messages, [this, &field] {
+        const std::optional<QColor> picked = services_.colors->pick(this, lastPickedColor_);
         if (!picked) return;
         lastPickedColor_ = *picked;
         field.setText(ColorToHex(*picked));

@@ -9,6 +9,7 @@
 
 #include "codegen/generation.h"
 #include "ui/previewfile.h"
+#include "ui/windowservices.h"
 
 namespace Ui {
 class Tfrmpelmora;
@@ -23,21 +24,7 @@ class QWebEngineProfile;
 namespace pelmora {
 
 class ClipboardKeeper;
-class ColorPicker;
-class EngineStart;
-class MessageSink;
 class PreviewSchemeHandler;
-class SettingsFileChooser;
-class UrlOpener;
-
-// What the window reaches outside itself through; a null entry takes the program's own.
-struct WindowServices {
-    MessageSink* messages = nullptr;  // message boxes
-    ColorPicker* colors = nullptr;    // the colour dialog dlgColor1
-    UrlOpener* urls = nullptr;        // the system's web browser
-    SettingsFileChooser* files = nullptr;  // the file dialogs of the settings menu
-    EngineStart* engineStart = nullptr;  // when the browser engine starts
-};
 
 // The window's font, which its panel's texts are drawn in: Tahoma, 11 pixels high.
 QFont windowFont();
@@ -96,9 +83,8 @@ private:
     void pickColorFor(QLineEdit& field);
     void openDownloadPage();
     QPlainTextEdit* createCodeBuffer(const QString& name);
-    QPlainTextEdit& codeBuffer(QPlainTextEdit* buffer) const;
     bool reportMissingPreview(pelmora::Layout layoutNow);
-    void confirm(const QString& text);
+    void showNotice(const QString& text);  // in a box without an icon
     void addWarningLine();
     void showLayoutWarnings();
     void takeSettingsFileDrops();
@@ -109,16 +95,8 @@ private:
     void useSettingsFile(QString path);
 
     std::unique_ptr<Ui::Tfrmpelmora> ui_;
-    std::unique_ptr<pelmora::MessageSink> ownMessages_;
-    pelmora::MessageSink* messages_;
-    std::unique_ptr<pelmora::ColorPicker> ownColors_;
-    pelmora::ColorPicker* colors_;
-    std::unique_ptr<pelmora::UrlOpener> ownUrls_;
-    pelmora::UrlOpener* urls_;
-    std::unique_ptr<pelmora::SettingsFileChooser> ownFiles_;
-    pelmora::SettingsFileChooser* files_;
-    std::unique_ptr<pelmora::EngineStart> ownEngineStart_;
-    pelmora::EngineStart* engineStart_;
+    pelmora::ProgramServices programServices_;  // those the window was not given
+    const pelmora::WindowServices services_;    // none null
     QColor lastPickedColor_{Qt::black};
     bool frameFitted_ = false;
     QPlainTextEdit* mmoboxcode_ = nullptr;

@@ -6,6 +6,7 @@
 #include "codegen/generation.h"
 #include "codegen/linelist.h"
 #include "codegen/wholenumber.h"
+#include "tests/support/normalizedlines.h"
 #include "tests/support/tablerows.h"
 
 namespace pelmora::testing {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codegen/linelist.h"
+#include "tests/support/normalizedlines.h"
 #include "tests/support/tablerows.h"
 
 namespace pelmora::testing {
