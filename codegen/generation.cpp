@@ -14,18 +14,16 @@ namespace pelmora {
 namespace {
 
 // A number in the texts: the setting's text as typed, or the decimal digits of a value, which
-// it holds itself.
+// it holds itself, so that a copy holds its own.
 class NumberText {
 public:
-    explicit NumberText(std::string_view typed) : text_(typed) {}
-    explicit NumberText(std::int32_t value) : digits_(std::in_place, value), text_(*digits_) {}
-    NumberText(const NumberText& other) : digits_(other.digits_), text_(digits_ ? *digits_ : other.text_) {}
-    NumberText& operator=(const NumberText&) = delete;
-    operator std::string_view() const { return text_; }
+    explicit NumberText(std::string_view typed) : typed_(typed) {}
+    explicit NumberText(std::int32_t value) : digits_(value) {}
+    operator std::string_view() const { return digits_ ? std::string_view(*digits_) : typed_; }
 
 private:
     std::optional<DecimalText> digits_;
-    std::string_view text_;
+    std::string_view typed_;
 };
 
 NumberText typed(std::string_view text) { return NumberText(text); }
@@ -46,8 +44,8 @@ std::int32_t controlsWidth(const Settings& s) {
 // set a property, and write every number as it parses, since CSS reads neither " 35" nor "$23".
 // docs/modern-layout.md gives the reason for each difference.
 
-// The classic search forms: the one of the code for the shop page and the one of the preview
-// page. The rest of the form is the same text.
+// The classic search forms: the one of the code for the shop page, and the preview page's own,
+// written as that one and what differs. The rest of the form is the same text.
 struct ClassicForm {
     std::optional<NumberText> formHeight;  // none: the form has no style
     NumberText inputWidth;
@@ -69,13 +67,13 @@ ClassicForm classicShopPageForm(const Settings& s, const DerivedNumbers& n) {
 // The button's height is parsed: the classic preview page is where a height that is not a whole
 // number shows, by failing, while the code for the shop page keeps the height as typed.
 ClassicForm classicPreviewForm(const Settings& s, const DerivedNumbers& n) {
-    return ClassicForm{
-        .formHeight = std::nullopt,
-        .inputWidth = number(n.previewInputWidth),
-        .inputHeightProperty = "px; height:",
-        .buttonHeightProperty = "px;height:",
-        .buttonHeight = parsed(s.edtgaodu),
-    };
+    ClassicForm form = classicShopPageForm(s, n);
+    form.formHeight = std::nullopt;
+    form.inputWidth = number(n.previewInputWidth);
+    form.inputHeightProperty = "px; height:";
+    form.buttonHeightProperty = "px;height:";
+    form.buttonHeight = parsed(s.edtgaodu);
+    return form;
 }
 
 // The modern search form's numbers, each parsed.
