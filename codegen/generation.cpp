@@ -49,7 +49,8 @@ std::int32_t controlsWidth(const Settings& s) {
 struct ClassicForm {
     std::optional<NumberText> formHeight;  // none: the form has no style
     NumberText inputWidth;
-    std::string_view inputHeightProperty;  // CSS text from the input's width to its height
+    // The property that sets each control's height, as the text writes its name after the width.
+    std::string_view inputHeightProperty;
     std::string_view buttonHeightProperty;
     NumberText buttonHeight;
 };
@@ -58,20 +59,21 @@ ClassicForm classicShopPageForm(const Settings& s, const DerivedNumbers& n) {
     return ClassicForm{
         .formHeight = typed(s.edtgaodu),
         .inputWidth = number(n.boxInputWidth),
-        .inputHeightProperty = "px;line-height:",
-        .buttonHeightProperty = "px;line-height:",
+        .inputHeightProperty = "line-height",
+        .buttonHeightProperty = "line-height",
         .buttonHeight = typed(s.edtgaodu),
     };
 }
 
-// The button's height is parsed: the classic preview page is where a height that is not a whole
+// The controls set their height rather than their line height, the input's after a blank. The
+// button's height is parsed: the classic preview page is where a height that is not a whole
 // number shows, by failing, while the code for the shop page keeps the height as typed.
 ClassicForm classicPreviewForm(const Settings& s, const DerivedNumbers& n) {
     ClassicForm form = classicShopPageForm(s, n);
     form.formHeight = std::nullopt;
     form.inputWidth = number(n.previewInputWidth);
-    form.inputHeightProperty = "px; height:";
-    form.buttonHeightProperty = "px;height:";
+    form.inputHeightProperty = " height";
+    form.buttonHeightProperty = "height";
     form.buttonHeight = parsed(s.edtgaodu);
     return form;
 }
@@ -130,13 +132,13 @@ struct ClassicFormStyles {
     template <typename Out>
     void input(Out& out) const {
         out << "border:" << s.edtsexi << " " << s.cbbxiankuan << "px solid; width:" << v.inputWidth
-            << v.inputHeightProperty << s.edtgaodu << "px;background:url(" << s.edtwenbenbeijing << ") "
+            << "px;" << v.inputHeightProperty << ":" << s.edtgaodu << "px;background:url(" << s.edtwenbenbeijing << ") "
             << s.edtwenbense << " no-repeat; padding-left:" << s.edtwenbentukuan << "px; color:" << s.edtguanjianzise;
     }
     template <typename Out>
     void button(Out& out) const {
-        out << "border:" << s.cbbxiankuan << "px solid " << s.edtsexi << "; color:" << s.edtwenzise
-            << ";width:" << s.edtanniukuan << v.buttonHeightProperty << v.buttonHeight << "px; background:url("
+        out << "border:" << s.cbbxiankuan << "px solid " << s.edtsexi << "; color:" << s.edtwenzise << ";width:"
+            << s.edtanniukuan << "px;" << v.buttonHeightProperty << ":" << v.buttonHeight << "px; background:url("
             << s.edtanniubeijing << ") " << s.edtsexi << "; font-weight:700";
     }
 };
