@@ -1,5 +1,7 @@
 #include "codegen/generation.h"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -13,23 +15,31 @@ namespace pelmora {
 
 namespace {
 
-// A number in the texts: the setting's text as typed, or the decimal digits of a value, which
-// it holds itself, so that a copy holds its own.
+// A number in the texts: the setting's text as typed, or the decimal digits of a value, with a
+// minus in front when asked, which it holds itself, so that a copy holds its own.
 class NumberText {
 public:
     explicit NumberText(std::string_view typed) : typed_(typed) {}
-    explicit NumberText(std::int32_t value) : digits_(value) {}
-    operator std::string_view() const { return digits_ ? std::string_view(*digits_) : typed_; }
+    NumberText(std::int32_t value, bool minusInFront) {
+        char* const start = digits_.data();
+        char* first = start;
+        if (minusInFront) *first++ = '-';
+        size_ = static_cast<std::size_t>(std::to_chars(first, start + digits_.size(), value).ptr - start);
+    }
+    operator std::string_view() const { return size_ > 0 ? std::string_view(digits_.data(), size_) : typed_; }
 
 private:
-    std::optional<DecimalText> digits_;
+    std::array<char, 12> digits_{};  // as long as "--2147483648"
+    std::size_t size_ = 0;           // none: the text as typed
     std::string_view typed_;
 };
 
 NumberText typed(std::string_view text) { return NumberText(text); }
-NumberText number(std::int32_t value) { return NumberText(value); }
+NumberText number(std::int32_t value) { return NumberText(value, false); }
+// A minus and the value's digits, whatever the value's sign: "-155", and "--45" for -45.
+NumberText withMinus(std::int32_t value) { return NumberText(value, true); }
 // Throws InvalidWholeNumber for a text that is not a whole number.
-NumberText parsed(std::string_view text) { return NumberText(parseWholeNumber(text)); }
+NumberText parsed(std::string_view text) { return number(parseWholeNumber(text)); }
 
 // W + B, wrapping around in 32 bits as the derived numbers do.
 std::int32_t controlsWidth(const Settings& s) {
@@ -94,6 +104,44 @@ ModernForm modernForm(const Settings& s) {
         .inputWidth = parsed(s.edtwenbenkuan),
         .imageWidth = parsed(s.edtwenbentukuan),
         .buttonWidth = parsed(s.edtanniukuan),
+    };
+}
+
+// The banners: the banner block holding the custom code, then the positioning block that places
+// the search box, with its offsets.
+struct Banner {
+    NumberText width;
+    NumberText height;
+    NumberText blockWidth;
+    NumberText blockHeight;
+    NumberText top;
+    NumberText right;
+};
+
+// The classic block floats right under the custom code's last line, moved up by topShift and in
+// by rightShift. Its top is the shift with a minus in front, as the classic code writes it: a T
+// beyond the banner makes the shift negative and the top "--45", which CSS drops.
+Banner classicBanner(const Settings& s, const DerivedNumbers& n) {
+    return Banner{
+        .width = typed(s.edtzidingyikuan),
+        .height = typed(s.edtzidingyigao),
+        .blockWidth = number(n.outerWidth),
+        .blockHeight = typed(s.edtgaodu),
+        .top = withMinus(n.topShift),
+        .right = number(n.rightShift),
+    };
+}
+
+// The modern block is placed from the banner's own edges, T down and R in, whatever the custom
+// code holds, and is exactly as wide as the two controls. Each number is parsed, in this order.
+Banner modernBanner(const Settings& s) {
+    return Banner{
+        .width = parsed(s.edtzidingyikuan),
+        .height = parsed(s.edtzidingyigao),
+        .blockWidth = number(controlsWidth(s)),
+        .blockHeight = parsed(s.edtgaodu),
+        .top = parsed(s.edtdingbianju),
+        .right = parsed(s.edtyoubianju),
     };
 }
 
@@ -189,56 +237,27 @@ private:
     }
 };
 
-// The banners: the banner block holding the custom code, then the positioning block that
-// places the search box.
-
-// The block floats right under the custom code's last line, moved up by topShift and in by
-// rightShift.
 struct ClassicBannerStyles {
-    const Settings& s;
-    const DerivedNumbers& n;
+    const Banner& v;
 
     template <typename Out>
     void banner(Out& out) const {
-        out << "width:" << s.edtzidingyikuan << "px;height:" << s.edtzidingyigao << "px;overflow:hidden";
+        out << "width:" << v.width << "px;height:" << v.height << "px;overflow:hidden";
     }
     template <typename Out>
     void block(Out& out) const {
-        out << "width:" << number(n.outerWidth) << "px; height:" << s.edtgaodu << "px;position:relative;top:-"
-            << number(n.topShift) << "px;right:" << number(n.rightShift) << "px;float:right";
+        out << "width:" << v.blockWidth << "px; height:" << v.blockHeight << "px;position:relative;top:" << v.top
+            << "px;right:" << v.right << "px;float:right";
     }
 };
 
-// The modern banner's numbers, each parsed: the banner's size, then the block's place.
-struct ModernBanner {
-    NumberText bannerWidth;
-    NumberText bannerHeight;
-    NumberText blockWidth;
-    NumberText blockHeight;
-    NumberText top;
-    NumberText right;
-};
-
-ModernBanner modernBanner(const Settings& s) {
-    return ModernBanner{
-        .bannerWidth = parsed(s.edtzidingyikuan),
-        .bannerHeight = parsed(s.edtzidingyigao),
-        .blockWidth = number(controlsWidth(s)),
-        .blockHeight = parsed(s.edtgaodu),
-        .top = parsed(s.edtdingbianju),
-        .right = parsed(s.edtyoubianju),
-    };
-}
-
-// The block is placed from the banner's own edges, T down and R in, whatever the custom code
-// holds, and is exactly as wide as the two controls.
 struct ModernBannerStyles {
-    const ModernBanner& v;
+    const Banner& v;
 
     template <typename Out>
     void banner(Out& out) const {
         out << "display:block!important;position:relative!important;padding:0!important;border:0!important;width:"
-            << v.bannerWidth << "px!important;min-width:0!important;max-width:none!important;height:" << v.bannerHeight
+            << v.width << "px!important;min-width:0!important;max-width:none!important;height:" << v.height
             << "px!important;min-height:0!important;max-height:none!important;flex:none!important;"
                "overflow:hidden!important";
     }
@@ -314,10 +333,11 @@ bool anyHoldsLoneLineBreak(const Settings& s) {
 // The classic preview builds a search box of its own, under the wrapped hot-words block.
 void writeClassicPreviewPage(const Preview& preview, std::string& page) {
     const Settings& s = preview.settings;
+    const Banner banner = classicBanner(s, preview.numbers);
     const ClassicForm form = classicPreviewForm(s, preview.numbers);
     writeLines(page, anyHoldsLoneLineBreak(s), [&](auto& out) {
         writeBackdrop(out);
-        writeBannerOpening(out, s, ClassicBannerStyles{s, preview.numbers});
+        writeBannerOpening(out, s, ClassicBannerStyles{banner});
         writeSearchForm<AttributesAsGiven>(out, s, ClassicFormStyles{s, form}, preview.wrappedHotWordsBlock);
         out << kBannerClosing;
     });
@@ -327,7 +347,7 @@ void writeClassicPreviewPage(const Preview& preview, std::string& page) {
 // after this preview, its line breaks as the window's code buffer holds them.
 void writeModernPreviewPage(const Preview& preview, std::string& page) {
     const Settings& s = preview.settings;
-    const ModernBanner banner = modernBanner(s);
+    const Banner banner = modernBanner(s);
     writeLines(page, anyHoldsLoneLineBreak(s), [&](auto& out) {
         out << "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\">";
         writeBackdrop(out);
@@ -397,7 +417,7 @@ void writeCombinedCode(const Settings& settings, std::string_view boxCode, std::
         });
     };
     if (layoutOf(settings) == Layout::Modern) return write(ModernBannerStyles{modernBanner(settings)});
-    write(ClassicBannerStyles{settings, numbers});
+    write(ClassicBannerStyles{classicBanner(settings, numbers)});
 }
 
 std::string combinedCode(const Settings& settings, std::string_view boxCode) {
