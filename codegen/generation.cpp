@@ -48,11 +48,11 @@ std::int32_t controlsWidth(const Settings& s) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the layouts write differently. The classic texts are the program's original ones, byte
-// for byte: most numbers as typed, sized for pages without a DOCTYPE. The modern texts put the
-// declarations their layout rests on in front of the classic ones, which still win where both
-// set a property, and write every number as it parses, since CSS reads neither " 35" nor "$23".
-// docs/modern-layout.md gives the reason for each difference.
+// The layout table: what the layouts write differently, one function for each variant, which
+// the writers below fill their templates from. The classic texts are the program's original
+// ones, byte for byte: most numbers as typed, sized for pages without a DOCTYPE. The modern texts
+// have style attributes of their own and write every number as it parses, since CSS reads
+// neither " 35" nor "$23". docs/modern-layout.md gives the reason for each difference.
 
 // The classic search forms: the one of the code for the shop page, and the preview page's own,
 // written as that one and what differs. The rest of the form is the same text.
@@ -144,6 +144,31 @@ Banner modernBanner(const Settings& s) {
         .right = parsed(s.edtyoubianju),
     };
 }
+
+// The hot-words line under the form: the modern one sets its own box and text properties, and
+// so do its links, and it writes the words as typed.
+HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
+    HotWordLinks links{.words = s.edtreci, .colour = s.edtrecise, .shopAddress = s.edtdizhi};
+    if (layout == Layout::Classic) return links;
+    links.lineStyle =
+        "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
+        "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
+        "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
+        "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
+        "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
+        "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
+    links.linkStyle =
+        "display:inline!important;position:static!important;float:none!important;margin:0!important;"
+        "padding:0!important;border:0!important;font-size:12px!important;line-height:18px!important;"
+        "vertical-align:baseline!important;white-space:normal!important;letter-spacing:normal!important;"
+        "word-spacing:normal!important;writing-mode:horizontal-tb!important;text-decoration:none!important;";
+    links.colourEnd = "!important";
+    links.texts = HotWordTexts::Typed;
+    return links;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The writers.
 
 // How a layout writes the texts typed into attributes: the classic code as given, the modern
 // code escaped (escaping.h).
@@ -271,28 +296,6 @@ struct ModernBannerStyles {
                "writing-mode:horizontal-tb!important";
     }
 };
-
-// The hot-words line under the form: the modern one sets its own box and text properties, and
-// so do its links, and it writes the words as typed.
-HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
-    HotWordLinks links{.words = s.edtreci, .colour = s.edtrecise, .shopAddress = s.edtdizhi};
-    if (layout == Layout::Classic) return links;
-    links.lineStyle =
-        "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
-        "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
-        "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
-        "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
-        "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
-        "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
-    links.linkStyle =
-        "display:inline!important;position:static!important;float:none!important;margin:0!important;"
-        "padding:0!important;border:0!important;font-size:12px!important;line-height:18px!important;"
-        "vertical-align:baseline!important;white-space:normal!important;letter-spacing:normal!important;"
-        "word-spacing:normal!important;writing-mode:horizontal-tb!important;text-decoration:none!important;";
-    links.colourEnd = "!important";
-    links.texts = HotWordTexts::Typed;
-    return links;
-}
 
 // ---------------------------------------------------------------------------------------------
 
