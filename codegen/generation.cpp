@@ -168,7 +168,12 @@ HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The writers.
+// The writers. Above each stands the template it fills, in the notation of docs/modern-layout.md
+// ("The template"): {name} is a setting's text, escaped for its place in the modern layout
+// ({url:name}, {css:name}) and as given in the classic one; {field} is the field of the table
+// the writer is given, where the document writes the modern numbers as {#name}; <CONTROL> is
+// kModernControl; {UPPER CASE} is a text another writer fills in. A template's lines follow each
+// other without a line break; <TAB> is a TAB character and <CRLF> a CR LF line break.
 
 // How a layout writes the texts typed into attributes: the classic code as given, the modern
 // code escaped (escaping.h).
@@ -180,7 +185,11 @@ struct AttributesEscaped {
 };
 
 // The search form's elements and attributes, the same in every layout; `styles` writes the
-// style attributes' texts.
+// style attributes' texts:
+// <form {FORM STYLE}action="{edtdizhi}/search.htm?search=y&v=1" method="post" target="_blank">
+// <TAB><input class="keyword" name="keyword"  type="text" style="{INPUT STYLE}" value="{edtguanjianzi}" />
+// <input class="submit" style="{BUTTON STYLE}" type="submit" name="submit"  value="{edtanniuwenzi}"/></form>
+// {HOT-WORDS BLOCK}
 template <typename Attributes, typename Out, typename Styles>
 void writeSearchForm(Out& out, const Settings& s, const Styles& styles, std::string_view hotWords) {
     out << "<form ";
@@ -198,16 +207,22 @@ struct ClassicFormStyles {
     const Settings& s;
     const ClassicForm& v;
 
+    // style="height:{formHeight}px;" and a blank; nothing without a formHeight
     template <typename Out>
     void form(Out& out) const {
         if (v.formHeight) out << "style=\"height:" << *v.formHeight << "px;\" ";
     }
+    // border:{edtsexi} {cbbxiankuan}px solid; width:{inputWidth}px;
+    // {inputHeightProperty}:{edtgaodu}px;background:url({edtwenbenbeijing}) {edtwenbense} no-repeat; padding-left:
+    // {edtwenbentukuan}px; color:{edtguanjianzise}
     template <typename Out>
     void input(Out& out) const {
         out << "border:" << s.edtsexi << " " << s.cbbxiankuan << "px solid; width:" << v.inputWidth
             << "px;" << v.inputHeightProperty << ":" << s.edtgaodu << "px;background:url(" << s.edtwenbenbeijing << ") "
             << s.edtwenbense << " no-repeat; padding-left:" << s.edtwenbentukuan << "px; color:" << s.edtguanjianzise;
     }
+    // border:{cbbxiankuan}px solid {edtsexi}; color:{edtwenzise};width:{edtanniukuan}px;
+    // {buttonHeightProperty}:{buttonHeight}px; background:url({edtanniubeijing}) {edtsexi}; font-weight:700
     template <typename Out>
     void button(Out& out) const {
         out << "border:" << s.cbbxiankuan << "px solid " << s.edtsexi << "; color:" << s.edtwenzise << ";width:"
@@ -230,6 +245,10 @@ struct ModernFormStyles {
     const Settings& s;
     const ModernForm& v;
 
+    // style="display:flex!important;position:static!important;float:none!important;margin:0!important;
+    // padding:0!important;border:0!important;height:{height}px!important;min-height:0!important;
+    // max-height:none!important;white-space:normal!important;direction:ltr!important;
+    // writing-mode:horizontal-tb!important" and a blank
     template <typename Out>
     void form(Out& out) const {
         out << "style=\"display:flex!important;position:static!important;float:none!important;margin:0!important;"
@@ -238,6 +257,10 @@ struct ModernFormStyles {
             << "px!important;min-height:0!important;max-height:none!important;white-space:normal!important;"
                "direction:ltr!important;writing-mode:horizontal-tb!important\" ";
     }
+    // <CONTROL>padding:0 0 0 {imageWidth}px!important;text-align:left!important;
+    // border:{borderWidth}px solid!important;border-color:{css:edtsexi}!important;width:{inputWidth}px!important;
+    // height:{height}px!important;background:url('{url:edtwenbenbeijing}') no-repeat!important;
+    // background-color:{css:edtwenbense}!important;color:{css:edtguanjianzise}!important
     template <typename Out>
     void input(Out& out) const {
         out << kModernControl << "padding:0 0 0 " << v.imageWidth << "px!important;text-align:left!important;";
@@ -245,6 +268,10 @@ struct ModernFormStyles {
         out << "background:url('" << CssStringText{s.edtwenbenbeijing} << "') no-repeat!important;background-color:"
             << CssValueText{s.edtwenbense} << "!important;color:" << CssValueText{s.edtguanjianzise} << "!important";
     }
+    // <CONTROL>padding:0!important;text-align:center!important;
+    // border:{borderWidth}px solid!important;border-color:{css:edtsexi}!important;width:{buttonWidth}px!important;
+    // height:{height}px!important;background:url('{url:edtanniubeijing}')!important;
+    // background-color:{css:edtsexi}!important;color:{css:edtwenzise}!important;font-weight:700!important
     template <typename Out>
     void button(Out& out) const {
         out << kModernControl << "padding:0!important;text-align:center!important;";
@@ -255,6 +282,7 @@ struct ModernFormStyles {
     }
 
 private:
+    // Both controls' templates from their border to their height.
     template <typename Out>
     void writeControlBox(Out& out, const NumberText& width) const {
         out << "border:" << v.borderWidth << "px solid!important;border-color:" << CssValueText{s.edtsexi}
@@ -265,10 +293,12 @@ private:
 struct ClassicBannerStyles {
     const Banner& v;
 
+    // width:{width}px;height:{height}px;overflow:hidden
     template <typename Out>
     void banner(Out& out) const {
         out << "width:" << v.width << "px;height:" << v.height << "px;overflow:hidden";
     }
+    // width:{blockWidth}px; height:{blockHeight}px;position:relative;top:{top}px;right:{right}px;float:right
     template <typename Out>
     void block(Out& out) const {
         out << "width:" << v.blockWidth << "px; height:" << v.blockHeight << "px;position:relative;top:" << v.top
@@ -279,6 +309,9 @@ struct ClassicBannerStyles {
 struct ModernBannerStyles {
     const Banner& v;
 
+    // display:block!important;position:relative!important;padding:0!important;border:0!important;
+    // width:{width}px!important;min-width:0!important;max-width:none!important;height:{height}px!important;
+    // min-height:0!important;max-height:none!important;flex:none!important;overflow:hidden!important
     template <typename Out>
     void banner(Out& out) const {
         out << "display:block!important;position:relative!important;padding:0!important;border:0!important;width:"
@@ -286,6 +319,11 @@ struct ModernBannerStyles {
             << "px!important;min-height:0!important;max-height:none!important;flex:none!important;"
                "overflow:hidden!important";
     }
+    // display:block!important;position:absolute!important;top:{top}px!important;right:{right}px!important;
+    // bottom:auto!important;left:auto!important;margin:0!important;padding:0!important;border:0!important;
+    // width:{blockWidth}px!important;min-width:0!important;max-width:none!important;
+    // height:{blockHeight}px!important;min-height:0!important;max-height:none!important;
+    // overflow:visible!important;writing-mode:horizontal-tb!important
     template <typename Out>
     void block(Out& out) const {
         out << "display:block!important;position:absolute!important;top:" << v.top << "px!important;right:" << v.right
@@ -299,7 +337,8 @@ struct ModernBannerStyles {
 
 // ---------------------------------------------------------------------------------------------
 
-// The banner block up to the start of the positioning block's content.
+// The banner block up to the start of the positioning block's content:
+// <div style="{BANNER STYLE}">{mmozidingyi}<div style="{BLOCK STYLE}">
 template <typename Out, typename Styles>
 void writeBannerOpening(Out& out, const Settings& s, const Styles& styles) {
     out << "<div style=\"";
@@ -311,12 +350,14 @@ void writeBannerOpening(Out& out, const Settings& s, const Styles& styles) {
 
 constexpr char kBannerClosing[] = "</div></div>";
 
+// <style>body { background-image: url({BACKDROP});padding-left:7px;padding-top:2px;}</style>
 template <typename Out>
 void writeBackdrop(Out& out) {
     out << "<style>body { background-image: url(" << kPreviewBackdropAddress
         << ");padding-left:7px;padding-top:2px;}</style>";
 }
 
+// <div style="font-size:12px;margin-top:-10px;">{HOT-WORDS BLOCK}</div><CRLF>
 // The block is whole CR LF lines, so wrapped it needs no normalising of its own.
 void writeWrappedHotWordsBlock(std::string_view block, std::string& wrapped) {
     writePieces(wrapped, [&](auto& out) {
@@ -333,7 +374,9 @@ bool anyHoldsLoneLineBreak(const Settings& s) {
     return false;
 }
 
-// The classic preview builds a search box of its own, under the wrapped hot-words block.
+// The classic preview builds a search box of its own, under the wrapped hot-words block:
+// {BACKDROP STYLE}{BANNER OPENING}{SEARCH FORM}</div></div><CRLF>
+// normalised, every line break CR LF.
 void writeClassicPreviewPage(const Preview& preview, std::string& page) {
     const Settings& s = preview.settings;
     const Banner banner = classicBanner(s, preview.numbers);
@@ -347,7 +390,9 @@ void writeClassicPreviewPage(const Preview& preview, std::string& page) {
 }
 
 // The shop's view: a standards-mode page holding the combined code that "提取代码" copies
-// after this preview, its line breaks as the window's code buffer holds them.
+// after this preview, its line breaks as the window's code buffer holds them:
+// <!DOCTYPE html><CRLF>
+// <html><head><meta charset="utf-8">{BACKDROP STYLE}</head><body>{COMBINED CODE}</body></html><CRLF>
 void writeModernPreviewPage(const Preview& preview, std::string& page) {
     const Settings& s = preview.settings;
     const Banner banner = modernBanner(s);
@@ -410,6 +455,7 @@ std::string previewPage(const Preview& preview) {
     return page;
 }
 
+// {BANNER OPENING}{boxCode}</div></div>
 // Both layouts read the derived numbers first, so that an invalid text is named in their order.
 void writeCombinedCode(const Settings& settings, std::string_view boxCode, std::string& combined) {
     const DerivedNumbers numbers = computeDerivedNumbers(settings);
