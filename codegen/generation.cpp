@@ -75,9 +75,10 @@ ClassicForm classicShopPageForm(const Settings& s, const DerivedNumbers& n) {
     };
 }
 
-// The controls set their height rather than their line height, the input's after a blank. The
-// button's height is parsed: the classic preview page is where a height that is not a whole
-// number shows, by failing, while the code for the shop page keeps the height as typed.
+// Five differences: the form has no style, the input is W - 2L wide, the controls set their
+// height rather than their line height (the input's after a blank), and the button's height is
+// parsed: the classic preview page is where a height that is not a whole number shows, by
+// failing, while the code for the shop page keeps the height as typed.
 ClassicForm classicPreviewForm(const Settings& s, const DerivedNumbers& n) {
     ClassicForm form = classicShopPageForm(s, n);
     form.formHeight = std::nullopt;
@@ -133,7 +134,8 @@ Banner classicBanner(const Settings& s, const DerivedNumbers& n) {
 }
 
 // The modern block is placed from the banner's own edges, T down and R in, whatever the custom
-// code holds, and is exactly as wide as the two controls. Each number is parsed, in this order.
+// code holds, and is exactly as wide as the two controls. Each number is parsed, in this order:
+// after the derived numbers only the banner width and the height are new.
 Banner modernBanner(const Settings& s) {
     return Banner{
         .width = parsed(s.edtzidingyikuan),
@@ -185,7 +187,7 @@ struct AttributesEscaped {
 };
 
 // The search form's elements and attributes, the same in every layout; `styles` writes the
-// style attributes' texts:
+// style attributes' texts, and the hot-words block, wrapped on the classic preview page, ends it:
 // <form {FORM STYLE}action="{edtdizhi}/search.htm?search=y&v=1" method="post" target="_blank">
 // <TAB><input class="keyword" name="keyword"  type="text" style="{INPUT STYLE}" value="{edtguanjianzi}" />
 // <input class="submit" style="{BUTTON STYLE}" type="submit" name="submit"  value="{edtanniuwenzi}"/></form>
@@ -336,6 +338,7 @@ struct ModernBannerStyles {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The pages and the banner, from the writers above.
 
 // The banner block up to the start of the positioning block's content:
 // <div style="{BANNER STYLE}">{mmozidingyi}<div style="{BLOCK STYLE}">
@@ -357,8 +360,8 @@ void writeBackdrop(Out& out) {
         << ");padding-left:7px;padding-top:2px;}</style>";
 }
 
+// The block is whole CR LF lines, so wrapped it needs no normalising of its own:
 // <div style="font-size:12px;margin-top:-10px;">{HOT-WORDS BLOCK}</div><CRLF>
-// The block is whole CR LF lines, so wrapped it needs no normalising of its own.
 void writeWrappedHotWordsBlock(std::string_view block, std::string& wrapped) {
     writePieces(wrapped, [&](auto& out) {
         out << "<div style=\"font-size:12px;margin-top:-10px;\">" << block << "</div>\r\n";
@@ -455,8 +458,8 @@ std::string previewPage(const Preview& preview) {
     return page;
 }
 
-// {BANNER OPENING}{boxCode}</div></div>
-// Both layouts read the derived numbers first, so that an invalid text is named in their order.
+// Both layouts read the derived numbers first, so that an invalid text is named in their order:
+// {BANNER OPENING}{SEARCH BOX CODE}</div></div>, the search box code being `boxCode`.
 void writeCombinedCode(const Settings& settings, std::string_view boxCode, std::string& combined) {
     const DerivedNumbers numbers = computeDerivedNumbers(settings);
     const auto write = [&](const auto& styles) {
