@@ -115,6 +115,15 @@ struct TextsEscaped {
     }
 };
 
+// The template the line fills, in the notation of docs/modern-layout.md ("The template"): {field}
+// is a field of `links`, each text written as `Texts` says, and a template's lines follow each
+// other without a line break. With an empty field
+// <div style="{lineStyle}"></div>
+// and otherwise
+// <div style="{lineStyle}color:{css:colour}{colourEnd}">热搜：{LINK LINES}</div>
+// where each word adds one link line:
+// <a style="{linkStyle}color:{css:colour}{colourEnd}" href="{shopAddress}/search.htm?keyword=
+// {query:WORD}" target="_blank">{WORD}</a>&nbsp;<CRLF>
 template <typename Texts, typename Out>
 void writeLine(Out& out, const HotWordLinks& links) {
     out << "<div style=\"" << links.lineStyle;
