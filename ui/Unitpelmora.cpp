@@ -243,6 +243,8 @@ void Tfrmpelmora::addWarningLine() {
     warningLine_->setObjectName(QStringLiteral("lblwarnings"));
     warningLine_->setAccessibleName(QStringLiteral("排版提示"));
     warningLine_->setWordWrap(true);
+    // No taller than its lines: the browser area keeps the rest of the height.
+    warningLine_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     warningLine_->setTextFormat(Qt::PlainText);
     warningLine_->setContentsMargins(6, 3, 6, 3);
     warningLine_->setStyleSheet(QStringLiteral("QLabel { color: #a40000; background: #fff4ce; }"));

@@ -380,6 +380,10 @@ private slots:
     void previewNamesWhatTheCodeWillNotShowUnderTheBrowser() {
         QLabel& line = fixture_.control<QLabel>("lblwarnings");
         QVERIFY(line.isHidden());
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        const QWidget& browserArea = fixture_.control<QWidget>("pnlliulanqi");
+        const int browserHeight = browserArea.height();
         fixture_.setField("chkxiandai", "1");
         fixture_.setField("cbbxiankuan", "20");
         fixture_.setField("mmozidingyi", "<div><b>横幅");
@@ -389,7 +393,11 @@ private slots:
         QCOMPARE(line.text(), QStringLiteral("注意：边线宽 20 px 超过搜索框高度 35 px 的一半：文本框和按钮会比搜索框高度更高；"
                                              "自定义代码没有关闭 <div><b>：店铺页面的其余部分会落进横幅里而看不见"));
         QLayout& client = *line.parentWidget()->layout();
-        QCOMPARE(client.indexOf(&line), client.indexOf(&fixture_.control<QWidget>("pnlliulanqi")) + 1);
+        QCOMPARE(client.indexOf(&line), client.indexOf(&browserArea) + 1);
+        // As tall as its lines, the height it takes from the browser area.
+        QTRY_COMPARE(line.height(), line.heightForWidth(line.width()));
+        QVERIFY2(line.height() < 4 * line.fontMetrics().lineSpacing(), qPrintable(QString::number(line.height())));
+        QCOMPARE(browserArea.height() + line.height(), browserHeight);
 
         fixture_.setField("cbbxiankuan", "0");
         fixture_.setField("mmozidingyi", "<img src=\"https://img.test/b.jpg\">");
