@@ -243,13 +243,13 @@ void Tfrmpelmora::addWarningLine() {
     warningLine_->setObjectName(QStringLiteral("lblwarnings"));
     warningLine_->setAccessibleName(QStringLiteral("排版提示"));
     warningLine_->setWordWrap(true);
-    // No taller than its lines: the browser area keeps the rest of the height.
-    warningLine_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     warningLine_->setTextFormat(Qt::PlainText);
     warningLine_->setContentsMargins(6, 3, 6, 3);
     warningLine_->setStyleSheet(QStringLiteral("QLabel { color: #a40000; background: #fff4ce; }"));
     warningLine_->hide();
     ui_->clientLayout->insertWidget(ui_->clientLayout->indexOf(ui_->pnlliulanqi) + 1, warningLine_);
+    // The browser area takes the height to spare, so the line is no taller than its lines.
+    ui_->clientLayout->setStretchFactor(ui_->pnlliulanqi, 1);
 }
 
 // What the code of this preview will not show as the fields say, each naming its field.
