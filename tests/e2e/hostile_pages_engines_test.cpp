@@ -11,6 +11,7 @@
 #include "pastedcode.h"
 #include "pastedlayout.h"
 #include "pixelcompare.h"
+#include "searchboxsizes.h"
 #include "selfmeasuringpages.h"
 
 using namespace pelmora;
@@ -326,14 +327,13 @@ void HostileShopPagesTest::hostStyleSheets() {
     if (QTest::currentTestFailed()) return;
     verifyModernForm(m, s);
     if (QTest::currentTestFailed()) return;
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan);
     // The form starts where the block does; its own width is free, as the controls keep their
     // sizes and places whatever it is.
     COMPARE_PX(m.form.box.left, m.block.box.left);
     COMPARE_PX(m.form.box.top, m.block.box.top);
     QCOMPARE(m.button.textAlign, "center");
     COMPARE_PX(m.button.textIndent, 0.0);
-    COMPARE_PX(m.hotWordsLine.box.width, W + B);
+    COMPARE_PX(m.hotWordsLine.box.width, searchBoxSizes(s).controlsWidth());
     QCOMPARE(m.hotWordsLine.backgroundColor, "rgba(0, 0, 0, 0)");
     QCOMPARE(m.hotWordsLine.backgroundImage, "none");
     QCOMPARE(m.hotWordsLine.whiteSpace, "normal");
