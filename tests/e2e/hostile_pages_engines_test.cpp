@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engineruns.h"
 #include "hostpage.h"
 #include "moderncontract.h"
 #include "pastedcode.h"
@@ -218,12 +219,11 @@ private:
     void addPage(const QString& name, const ShopPage& shop, PastedCode code, const QStringList& hotWords,
                  bool typedTexts);
     void rows(bool typedTexts);
-    bool measured(BrowserEngine engine, const QString& page, PastedLayout& layout);
 
     SelfMeasuringPages pages_{kFrame};
+    EngineRuns runs_{pages_, kEngineTimeoutMs};
     std::map<QString, PageCase> cases_;  // by page name
     QStringList pageNames_;
-    std::map<BrowserEngine, EngineFigures> figures_;  // each engine's run, on first use
 };
 
 void HostileShopPagesTest::initTestCase() {
@@ -278,19 +278,6 @@ void HostileShopPagesTest::rows(bool typedTexts) {
                 QTest::addRow("%s: %s", browserEngineName(engine), qPrintable(page)) << engine << page;
 }
 
-bool HostileShopPagesTest::measured(BrowserEngine engine, const QString& page, PastedLayout& layout) {
-    auto run = figures_.find(engine);
-    if (run == figures_.end()) run = figures_.emplace(engine, pages_.measureIn(engine, kEngineTimeoutMs)).first;
-    const auto found = run->second.pages.constFind(page);
-    if (found == run->second.pages.cend()) {
-        qWarning("%s: %s", browserEngineName(engine), qPrintable(run->second.failure));
-        return false;
-    }
-    layout = PastedLayout::fromFigures(*found);
-    if (!layout.error.isEmpty()) qWarning("%s", qPrintable(layout.error));
-    return layout.error.isEmpty();
-}
-
 void HostileShopPagesTest::engineRuns_data() {
     QTest::addColumn<BrowserEngine>("engine");
     for (BrowserEngine engine : kBrowserEngines) QTest::addRow("%s", browserEngineName(engine)) << engine;
@@ -300,12 +287,8 @@ void HostileShopPagesTest::engineRuns_data() {
 void HostileShopPagesTest::engineRuns() {
     QFETCH(BrowserEngine, engine);
     PastedLayout first;
-    QVERIFY(measured(engine, pageNames_.first(), first));
-    const EngineFigures& figures = figures_.at(engine);
-    qInfo("%s: %s, %lld pages", browserEngineName(engine), qPrintable(figures.version),
-          static_cast<long long>(figures.pages.size()));
-    QVERIFY2(figures.failure.isEmpty(), qPrintable(figures.failure));
-    QCOMPARE(figures.pages.size(), pages_.pageCount());
+    QVERIFY(runs_.measured(engine, pageNames_.first(), first));
+    runs_.verifyRun(engine);
 }
 
 // The whole contract, and beyond it what the shop's rules would move: the form starts at the
@@ -317,7 +300,7 @@ void HostileShopPagesTest::hostStyleSheets() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     const Settings& s = c.code.settings;
     verifyModernControls(m, s, c.doctype);
     if (QTest::currentTestFailed()) return;
@@ -369,7 +352,7 @@ void HostileShopPagesTest::typedTexts() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     const Settings& s = c.code.settings;
     QCOMPARE(m.bodyTree, modernTree(c.hotWords.size()));
     QCOMPARE(m.hotWordsOwnText.simplified().remove(QChar(0xa0)), QStringLiteral("热搜："));

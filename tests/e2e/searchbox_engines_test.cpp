@@ -10,6 +10,7 @@
 #include "codegen/derived.h"
 #include "codegen/wholenumber.h"
 
+#include "engineruns.h"
 #include "generatedpages.h"
 #include "hostpage.h"
 #include "moderncontract.h"
@@ -153,14 +154,12 @@ private slots:
 private:
     void addPage(Layout layout, const LayoutCase& layoutCase, HostPage host);
     void modernRows(bool inBannerOnly);
-    const EngineFigures& figuresIn(BrowserEngine engine);
-    bool measured(BrowserEngine engine, const QString& page, PastedLayout& layout);
 
     SelfMeasuringPages pages_{kFrame};
+    EngineRuns runs_{pages_, kEngineTimeoutMs};
     std::map<QString, PageCase> cases_;  // by page name
     QStringList modernPages_;
     QStringList classicPages_;
-    std::map<BrowserEngine, EngineFigures> figures_;  // each engine's run, on first use
 };
 
 void SearchBoxInEnginesTest::initTestCase() {
@@ -192,24 +191,6 @@ void SearchBoxInEnginesTest::modernRows(bool inBannerOnly) {
         for (const QString& page : std::as_const(modernPages_))
             if (!inBannerOnly || !cases_.at(page).searchBoxAlone)
                 QTest::addRow("%s: %s", browserEngineName(engine), qPrintable(page)) << engine << page;
-}
-
-const EngineFigures& SearchBoxInEnginesTest::figuresIn(BrowserEngine engine) {
-    auto run = figures_.find(engine);
-    if (run == figures_.end()) run = figures_.emplace(engine, pages_.measureIn(engine, kEngineTimeoutMs)).first;
-    return run->second;
-}
-
-bool SearchBoxInEnginesTest::measured(BrowserEngine engine, const QString& page, PastedLayout& layout) {
-    const EngineFigures& figures = figuresIn(engine);
-    const auto found = figures.pages.constFind(page);
-    if (found == figures.pages.cend()) {
-        qWarning("%s: %s", browserEngineName(engine), qPrintable(figures.failure));
-        return false;
-    }
-    layout = PastedLayout::fromFigures(*found);
-    if (!layout.error.isEmpty()) qWarning("%s", qPrintable(layout.error));
-    return layout.error.isEmpty();
 }
 
 void SearchBoxInEnginesTest::modernGoldenTexts_data() {
@@ -264,12 +245,9 @@ void SearchBoxInEnginesTest::engineRuns_data() {
 // Each engine starts, shows every page, and stops with everything it started.
 void SearchBoxInEnginesTest::engineRuns() {
     QFETCH(BrowserEngine, engine);
-    const EngineFigures& figures = figuresIn(engine);
-    qInfo("%s: %s, %lld pages", browserEngineName(engine), qPrintable(figures.version),
-          static_cast<long long>(figures.pages.size()));
-    QVERIFY2(figures.failure.isEmpty(), qPrintable(figures.failure));
-    QVERIFY(!figures.version.isEmpty());
-    QCOMPARE(figures.pages.size(), pages_.pageCount());
+    runs_.verifyRun(engine);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!runs_.figuresIn(engine).version.isEmpty());
 }
 
 void SearchBoxInEnginesTest::modernControls() {
@@ -277,7 +255,7 @@ void SearchBoxInEnginesTest::modernControls() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     verifyModernControls(m, c.code.settings, c.host.doctype);
 }
 
@@ -285,7 +263,7 @@ void SearchBoxInEnginesTest::modernPlacement() {
     QFETCH(BrowserEngine, engine);
     QFETCH(QString, page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     qInfo("%s: input %gx%g at (%g, %g), button %gx%g at (%g, %g), hot words at (%g, %g)", browserEngineName(engine),
           m.input.box.width, m.input.box.height, m.input.box.left, m.input.box.top, m.button.box.width,
           m.button.box.height, m.button.box.left, m.button.box.top, m.hotWordsLine.box.left, m.hotWordsLine.box.top);
@@ -297,7 +275,7 @@ void SearchBoxInEnginesTest::modernHotWordsLine() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     verifyModernHotWordsLine(m, c.code.settings, c.hotWords, c.searchBoxAlone);
 }
 
@@ -305,7 +283,7 @@ void SearchBoxInEnginesTest::modernForm() {
     QFETCH(BrowserEngine, engine);
     QFETCH(QString, page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     verifyModernForm(m, cases_.at(page).code.settings);
 }
 
@@ -346,7 +324,7 @@ void SearchBoxInEnginesTest::classicInStandardsMode() {
     QFETCH(BrowserEngine, engine);
     QFETCH(QString, page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     const Settings& s = cases_.at(page).code.settings;
     const DerivedNumbers n = computeDerivedNumbers(s);
     const SearchBoxSizes size = searchBoxSizes(s);
