@@ -12,6 +12,13 @@
 namespace pelmora::testing {
 namespace {
 
+// The default settings in the given layout.
+Settings defaultsIn(Layout layout) {
+    Settings s = defaultSettings();
+    s.chkxiandai = layout == Layout::Modern ? "1" : "0";
+    return s;
+}
+
 const std::string kHotWordsLines =
     "<div style=\"font-size:12px;margin-top:5px;color:#000\">热搜："
     "<a style=\"text-decoration:none;color:#000\" href=\"http://pelmora.taobao.com/search.htm?keyword=Quellox\" target=\"_blank\">Quellox</a>&nbsp;\r\n"
@@ -46,81 +53,6 @@ const std::string kDefaultPreviewFile =
     "font-weight:700\" type=\"submit\" name=\"submit\"  value=\"Search\"/></form>"
     "<div style=\"font-size:12px;margin-top:-10px;\">" + kHotWordsLines + "</div>\r\n"
     "</div></div>\r\n";
-
-TEST(SearchBoxCode, DefaultsGiveTheExactCode) {
-    EXPECT_EQ(generatePreview(defaultSettings()).searchBoxCode, kDefaultBoxCode);
-}
-
-TEST(PreviewPage, DefaultsGiveTheExactFile) {
-    EXPECT_EQ(previewPage(generatePreview(defaultSettings())), kDefaultPreviewFile);
-}
-
-TEST(CombinedCode, DefaultsWrapTheBoxCodeInTheBanner) {
-    const Preview p = generatePreview(defaultSettings());
-    EXPECT_EQ(combinedCode(p.settings, p.searchBoxCode), kDefaultBannerOpening + kDefaultBoxCode + "</div></div>");
-}
-
-TEST(CombinedCode, BeforeAnyPreviewTheBannerHasAnEmptyPositioningBlock) {
-    EXPECT_EQ(combinedCode(defaultSettings(), ""), kDefaultBannerOpening + "</div></div>");
-}
-
-struct Variation {
-    const char* name;
-    void (*change)(Settings&);
-    const char* boxCodeHas;   // or nullptr
-    const char* previewHas;   // or nullptr
-    const char* combinedHas;  // or nullptr
-};
-
-const Variation kVariations[] = {
-    {"image_width_shrinks_box_input", [](Settings& s) { s.edtwenbentukuan = "30"; },
-     "width:170px;line-height:35px;background:url(none) #fff no-repeat; padding-left:30px;",
-     "width:200px; height:35px;background:url(none) #fff no-repeat; padding-left:30px;", nullptr},
-    {"border_shrinks_preview_input", [](Settings& s) { s.cbbxiankuan = "2"; },
-     "style=\"border:#f30 2px solid; width:200px;line-height:35px;",
-     "style=\"border:#f30 2px solid; width:196px; height:35px;", "<div style=\"width:283px; height:35px;"},
-    {"negative_box_input_width", [](Settings& s) { s.edtwenbentukuan = "210"; }, "width:-10px;line-height:",
-     nullptr, nullptr},
-    {"top_margin_beyond_banner_gives_double_minus", [](Settings& s) { s.edtdingbianju = "200"; }, nullptr,
-     "position:relative;top:--45px;right:0px;float:right", "position:relative;top:--45px;right:0px;float:right"},
-    {"border_width_blank_shown_in_both_borders", [](Settings& s) { s.cbbxiankuan = " 1"; },
-     "style=\"border:#f30  1px solid; width:200px;", nullptr, nullptr},
-    {"border_width_blank_in_button_border", [](Settings& s) { s.cbbxiankuan = " 1"; },
-     "style=\"border: 1px solid #f30; color:#fff;width:75px;", nullptr, nullptr},
-    {"empty_colour_scheme_leaves_nothing", [](Settings& s) { s.edtsexi = ""; },
-     "style=\"border: 0px solid; width:200px;", "background:url(none) ; font-weight:700", nullptr},
-    {"height_with_blank_verbatim_in_preview_input", [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
-     "width:200px; height: 35px;background", nullptr},
-    {"height_with_blank_reformatted_in_preview_button", [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
-     "; color:#fff;width:75px;height:35px; background:url(none)", nullptr},
-    {"height_with_blank_in_positioning_block", [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
-     "<div style=\"width:275px; height: 35px;position:relative;", "<div style=\"width:275px; height: 35px;position:relative;"},
-    {"whole_numbers_shown_as_typed", [](Settings& s) { s.edtanniukuan = "$4B"; }, ";width:$4Bpx;line-height:35px;",
-     nullptr, nullptr},
-    {"https_address_rewritten", [](Settings& s) { s.edtdizhi = "https://a.taobao.com/"; },
-     "action=\"http://a.taobao.com//search.htm?search=y&v=1\"", "href=\"http://a.taobao.com//search.htm?keyword=Zorvik\"",
-     nullptr},
-};
-
-class Variations : public ::testing::TestWithParam<Variation> {};
-
-TEST_P(Variations, ShowInTheGeneratedTexts) {
-    const Variation& v = GetParam();
-    Settings s = defaultSettings();
-    v.change(s);
-    const Preview p = generatePreview(s);
-    const std::string preview = previewPage(p);
-    const std::string combined = combinedCode(p.settings, p.searchBoxCode);
-    for (const auto& [text, expected] : {std::pair{&p.searchBoxCode, v.boxCodeHas}, std::pair{&preview, v.previewHas},
-                                         std::pair{&combined, v.combinedHas}}) {
-        if (expected) {
-            EXPECT_NE(text->find(expected), std::string::npos) << *text;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Variations, ::testing::ValuesIn(kVariations),
-                         RowName());
 
 TEST(SearchBoxCode, ChangingOnlyTheHotWordsChangesOnlyTheTextAfterTheForm) {
     Settings s = defaultSettings();
@@ -238,11 +170,7 @@ TEST(PreviewPage, LineBreaksInAnySettingBecomeCrLf) {
 // ---------------------------------------------------------------------------------------------
 // The modern layout: every number parsed, each style led by the declarations its layout needs.
 
-Settings modernSettings() {
-    Settings s = defaultSettings();
-    s.chkxiandai = "1";
-    return s;
-}
+Settings modernSettings() { return defaultsIn(Layout::Modern); }
 
 // The text that the invalid-number error of the action names, or "<no error>".
 template <typename Action>
@@ -316,39 +244,94 @@ const std::string kModernPreviewFile =
     ");padding-left:7px;padding-top:2px;}</style></head><body>" + kModernBannerOpening + kModernBoxCode +
     "</div></div></body></html>\r\n";
 
-TEST(ModernLayout, DefaultsGiveTheExactSearchBoxCode) {
-    const Preview p = generatePreview(modernSettings());
-    EXPECT_EQ(p.searchBoxCode, kModernBoxCode);
-    EXPECT_EQ(p.hotWordsBlock, kModernHotWordsLines);
-    EXPECT_EQ(p.wrappedHotWordsBlock, "") << "the modern page holds no wrapped block";
-}
+// ---------------------------------------------------------------------------------------------
+// Both layouts, a row for each.
 
-TEST(ModernLayout, DefaultsGiveTheExactCombinedCode) {
-    const Preview p = generatePreview(modernSettings());
-    EXPECT_EQ(combinedCode(p.settings, p.searchBoxCode), kModernBannerOpening + kModernBoxCode + "</div></div>");
-    EXPECT_EQ(combinedCode(modernSettings(), ""), kModernBannerOpening + "</div></div>");
-}
-
-TEST(ModernLayout, DefaultsGiveTheExactPreviewFile) {
-    EXPECT_EQ(previewPage(generatePreview(modernSettings())), kModernPreviewFile);
-}
-
-TEST(ModernLayout, WithoutHotWordsTheLineIsAnEmptyDiv) {
-    Settings s = modernSettings();
-    s.edtreci = "";
-    EXPECT_TRUE(generatePreview(s).searchBoxCode.ends_with(
-        "</form><div style=\"" + kModernLineStyle + "\"></div>\r\n"));
-}
-
-struct ModernVariation {
+// The defaults' texts, as written out above.
+struct LayoutDefaults {
     const char* name;
+    Layout layout;
+    const std::string* boxCode;
+    const std::string* hotWordsBlock;
+    const std::string* wrappedHotWordsBlock;  // the modern page holds no wrapped block
+    const std::string* bannerOpening;
+    const std::string* previewFile;
+};
+
+const std::string kDefaultWrappedHotWordsBlock =
+    "<div style=\"font-size:12px;margin-top:-10px;\">" + kHotWordsLines + "</div>\r\n";
+const std::string kNoText;
+
+const LayoutDefaults kLayoutDefaults[] = {
+    {"classic", Layout::Classic, &kDefaultBoxCode, &kHotWordsLines, &kDefaultWrappedHotWordsBlock,
+     &kDefaultBannerOpening, &kDefaultPreviewFile},
+    {"modern", Layout::Modern, &kModernBoxCode, &kModernHotWordsLines, &kNoText, &kModernBannerOpening,
+     &kModernPreviewFile},
+};
+
+class Defaults : public ::testing::TestWithParam<LayoutDefaults> {};
+
+TEST_P(Defaults, GiveTheExactSearchBoxCode) {
+    const Preview p = generatePreview(defaultsIn(GetParam().layout));
+    EXPECT_EQ(p.searchBoxCode, *GetParam().boxCode);
+    EXPECT_EQ(p.hotWordsBlock, *GetParam().hotWordsBlock);
+    EXPECT_EQ(p.wrappedHotWordsBlock, *GetParam().wrappedHotWordsBlock);
+}
+
+TEST_P(Defaults, WrapTheBoxCodeInTheBanner) {
+    const Preview p = generatePreview(defaultsIn(GetParam().layout));
+    EXPECT_EQ(combinedCode(p.settings, p.searchBoxCode), *GetParam().bannerOpening + *GetParam().boxCode + "</div></div>");
+}
+
+TEST_P(Defaults, BeforeAnyPreviewTheBannerHasAnEmptyPositioningBlock) {
+    EXPECT_EQ(combinedCode(defaultsIn(GetParam().layout), ""), *GetParam().bannerOpening + "</div></div>");
+}
+
+TEST_P(Defaults, GiveTheExactPreviewFile) {
+    EXPECT_EQ(previewPage(generatePreview(defaultsIn(GetParam().layout))), *GetParam().previewFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Defaults, ::testing::ValuesIn(kLayoutDefaults), RowName());
+
+// A change of the settings and what each text then holds.
+struct Variation {
+    const char* name;
+    Layout layout;
     void (*change)(Settings&);
-    const char* boxCodeHas;
+    const char* boxCodeHas;   // or nullptr
+    const char* previewHas;   // or nullptr
     const char* combinedHas;  // or nullptr
 };
 
-const ModernVariation kModernVariations[] = {
-    {"numbers_are_written_as_they_parse",
+const Variation kVariations[] = {
+    {"image_width_shrinks_box_input", Layout::Classic, [](Settings& s) { s.edtwenbentukuan = "30"; },
+     "width:170px;line-height:35px;background:url(none) #fff no-repeat; padding-left:30px;",
+     "width:200px; height:35px;background:url(none) #fff no-repeat; padding-left:30px;", nullptr},
+    {"border_shrinks_preview_input", Layout::Classic, [](Settings& s) { s.cbbxiankuan = "2"; },
+     "style=\"border:#f30 2px solid; width:200px;line-height:35px;",
+     "style=\"border:#f30 2px solid; width:196px; height:35px;", "<div style=\"width:283px; height:35px;"},
+    {"negative_box_input_width", Layout::Classic, [](Settings& s) { s.edtwenbentukuan = "210"; }, "width:-10px;line-height:",
+     nullptr, nullptr},
+    {"top_margin_beyond_banner_gives_double_minus", Layout::Classic, [](Settings& s) { s.edtdingbianju = "200"; }, nullptr,
+     "position:relative;top:--45px;right:0px;float:right", "position:relative;top:--45px;right:0px;float:right"},
+    {"border_width_blank_shown_in_both_borders", Layout::Classic, [](Settings& s) { s.cbbxiankuan = " 1"; },
+     "style=\"border:#f30  1px solid; width:200px;", nullptr, nullptr},
+    {"border_width_blank_in_button_border", Layout::Classic, [](Settings& s) { s.cbbxiankuan = " 1"; },
+     "style=\"border: 1px solid #f30; color:#fff;width:75px;", nullptr, nullptr},
+    {"empty_colour_scheme_leaves_nothing", Layout::Classic, [](Settings& s) { s.edtsexi = ""; },
+     "style=\"border: 0px solid; width:200px;", "background:url(none) ; font-weight:700", nullptr},
+    {"height_with_blank_verbatim_in_preview_input", Layout::Classic, [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
+     "width:200px; height: 35px;background", nullptr},
+    {"height_with_blank_reformatted_in_preview_button", Layout::Classic, [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
+     "; color:#fff;width:75px;height:35px; background:url(none)", nullptr},
+    {"height_with_blank_in_positioning_block", Layout::Classic, [](Settings& s) { s.edtgaodu = " 35"; }, nullptr,
+     "<div style=\"width:275px; height: 35px;position:relative;", "<div style=\"width:275px; height: 35px;position:relative;"},
+    {"whole_numbers_shown_as_typed", Layout::Classic, [](Settings& s) { s.edtanniukuan = "$4B"; }, ";width:$4Bpx;line-height:35px;",
+     nullptr, nullptr},
+    {"https_address_rewritten", Layout::Classic, [](Settings& s) { s.edtdizhi = "https://a.taobao.com/"; },
+     "action=\"http://a.taobao.com//search.htm?search=y&v=1\"", "href=\"http://a.taobao.com//search.htm?keyword=Zorvik\"",
+     nullptr},
+    {"numbers_are_written_as_they_parse", Layout::Modern,
      [](Settings& s) {
          s.edtwenbenkuan = "$C8";
          s.edtgaodu = " 35";
@@ -358,32 +341,37 @@ const ModernVariation kModernVariations[] = {
      },
      "padding:0 0 0 30px!important;text-align:left!important;border:2px solid!important;"
      "border-color:#f30!important;width:200px!important;height:35px!important;",
-     "width:275px!important;min-width:0!important;max-width:none!important;height:35px!important;"},
-    {"button_takes_the_parsed_width_and_height", [](Settings& s) { s.edtanniukuan = "$28"; s.edtgaodu = "x18"; },
+     nullptr, "width:275px!important;min-width:0!important;max-width:none!important;height:35px!important;"},
+    {"button_takes_the_parsed_width_and_height", Layout::Modern,
+     [](Settings& s) { s.edtanniukuan = "$28"; s.edtgaodu = "x18"; },
      "width:40px!important;height:24px!important;background:url('none')!important;",
-     "width:240px!important;min-width:0!important;max-width:none!important;height:24px!important;"},
-    {"form_takes_the_parsed_height", [](Settings& s) { s.edtgaodu = " 24"; },
-     "height:24px!important;min-height:0!important;max-height:none!important;white-space:normal!important;", nullptr},
-    {"image_width_leaves_the_input_width_alone", [](Settings& s) { s.edtwenbentukuan = "30"; },
+     nullptr, "width:240px!important;min-width:0!important;max-width:none!important;height:24px!important;"},
+    {"form_takes_the_parsed_height", Layout::Modern, [](Settings& s) { s.edtgaodu = " 24"; },
+     "height:24px!important;min-height:0!important;max-height:none!important;white-space:normal!important;", nullptr,
+     nullptr},
+    {"image_width_leaves_the_input_width_alone", Layout::Modern, [](Settings& s) { s.edtwenbentukuan = "30"; },
      "padding:0 0 0 30px!important;text-align:left!important;border:0px solid!important;"
      "border-color:#f30!important;width:200px!important;",
-     "top:0px!important;right:0px!important;bottom:auto!important;left:auto!important;"},
-    {"top_margin_beyond_the_banner_stays_valid", [](Settings& s) { s.edtdingbianju = "200"; }, "</form>",
-     "position:absolute!important;top:200px!important;right:0px!important;"},
-    {"margins_place_the_block_from_the_banner_edges",
+     nullptr, "top:0px!important;right:0px!important;bottom:auto!important;left:auto!important;"},
+    {"top_margin_beyond_the_banner_stays_valid", Layout::Modern, [](Settings& s) { s.edtdingbianju = "200"; },
+     "</form>", nullptr, "position:absolute!important;top:200px!important;right:0px!important;"},
+    {"margins_place_the_block_from_the_banner_edges", Layout::Modern,
      [](Settings& s) {
          s.edtdingbianju = "0x0A";
          s.edtyoubianju = " 30";
      },
-     "</form>", "position:absolute!important;top:10px!important;right:30px!important;"},
-    {"banner_size_as_it_parses", [](Settings& s) { s.edtzidingyikuan = " 990"; s.edtzidingyigao = "$A0"; },
-     "</form>", "border:0!important;width:990px!important;min-width:0!important;max-width:none!important;"
-                "height:160px!important;"},
-    {"negative_numbers_keep_their_sign", [](Settings& s) { s.edtyoubianju = "-5"; s.edtdingbianju = "-0"; },
-     "</form>", "top:0px!important;right:-5px!important;"},
-    {"controls_width_wraps_around_in_32_bits", [](Settings& s) { s.edtwenbenkuan = "2147483647"; s.edtanniukuan = "1"; },
-     "width:2147483647px!important;height:35px!important;", "border:0!important;width:-2147483648px!important;"},
-    {"colours_and_images_as_typed",
+     "</form>", nullptr, "position:absolute!important;top:10px!important;right:30px!important;"},
+    {"banner_size_as_it_parses", Layout::Modern,
+     [](Settings& s) { s.edtzidingyikuan = " 990"; s.edtzidingyigao = "$A0"; },
+     "</form>", nullptr, "border:0!important;width:990px!important;min-width:0!important;max-width:none!important;"
+                         "height:160px!important;"},
+    {"negative_numbers_keep_their_sign", Layout::Modern,
+     [](Settings& s) { s.edtyoubianju = "-5"; s.edtdingbianju = "-0"; },
+     "</form>", nullptr, "top:0px!important;right:-5px!important;"},
+    {"controls_width_wraps_around_in_32_bits", Layout::Modern,
+     [](Settings& s) { s.edtwenbenkuan = "2147483647"; s.edtanniukuan = "1"; },
+     "width:2147483647px!important;height:35px!important;", nullptr, "border:0!important;width:-2147483648px!important;"},
+    {"colours_and_images_as_typed", Layout::Modern,
      [](Settings& s) {
          s.edtsexi = "";
          s.edtwenbenbeijing = "kw.png";
@@ -392,10 +380,45 @@ const ModernVariation kModernVariations[] = {
      },
      "border:0px solid!important;border-color:!important;width:200px!important;height:35px!important;"
      "background:url('kw.png') no-repeat!important;",
+     nullptr, nullptr},
+    {"hot_words_take_the_https_address", Layout::Modern,
+     [](Settings& s) { s.edtdizhi = "http://a.taobao.com"; s.edtreci = "连衣裙"; },
+     "href=\"https://a.taobao.com/search.htm?keyword=连衣裙\" target=\"_blank\">连衣裙</a>&nbsp;\r\n</div>\r\n", nullptr,
      nullptr},
-    {"hot_words_take_the_https_address", [](Settings& s) { s.edtdizhi = "http://a.taobao.com"; s.edtreci = "连衣裙"; },
-     "href=\"https://a.taobao.com/search.htm?keyword=连衣裙\" target=\"_blank\">连衣裙</a>&nbsp;\r\n</div>\r\n", nullptr},
 };
+
+class Variations : public ::testing::TestWithParam<Variation> {};
+
+TEST_P(Variations, ShowInTheGeneratedTexts) {
+    const Variation& v = GetParam();
+    Settings s = defaultsIn(v.layout);
+    v.change(s);
+    const Preview p = generatePreview(s);
+    const std::string preview = previewPage(p);
+    const std::string combined = combinedCode(p.settings, p.searchBoxCode);
+    for (const auto& [text, expected] : {std::pair{&p.searchBoxCode, v.boxCodeHas}, std::pair{&preview, v.previewHas},
+                                         std::pair{&combined, v.combinedHas}}) {
+        if (expected) {
+            EXPECT_NE(text->find(expected), std::string::npos) << *text;
+        }
+    }
+    // The modern block is placed, not floated, and writes every number as it parses.
+    if (v.layout == Layout::Modern) {
+        EXPECT_EQ(combined.find("float:right"), std::string::npos);
+        EXPECT_EQ(combined.find("--"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Variations, ::testing::ValuesIn(kVariations), [](const auto& row) {
+    return std::string(row.param.layout == Layout::Modern ? "modern_" : "classic_") + testNameOf(row.param.name);
+});
+
+TEST(ModernLayout, WithoutHotWordsTheLineIsAnEmptyDiv) {
+    Settings s = modernSettings();
+    s.edtreci = "";
+    EXPECT_TRUE(generatePreview(s).searchBoxCode.ends_with(
+        "</form><div style=\"" + kModernLineStyle + "\"></div>\r\n"));
+}
 
 // What each layout makes of a typed shop address: the classic code turns every "https" into
 // "http", the modern one uses https, as a page served over https needs.
@@ -439,24 +462,6 @@ TEST_P(ShopAddresses, EveryTextOfTheLayoutUsesItsRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShopAddresses, ::testing::ValuesIn(kAddressCases), RowName());
-
-class ModernVariations : public ::testing::TestWithParam<ModernVariation> {};
-
-TEST_P(ModernVariations, ShowInTheGeneratedTexts) {
-    const ModernVariation& v = GetParam();
-    Settings s = modernSettings();
-    v.change(s);
-    const Preview p = generatePreview(s);
-    EXPECT_NE(p.searchBoxCode.find(v.boxCodeHas), std::string::npos) << p.searchBoxCode;
-    const std::string combined = combinedCode(p.settings, p.searchBoxCode);
-    if (v.combinedHas) {
-        EXPECT_NE(combined.find(v.combinedHas), std::string::npos) << combined;
-    }
-    EXPECT_EQ(combined.find("float:right"), std::string::npos);
-    EXPECT_EQ(combined.find("--"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ModernVariations, ::testing::ValuesIn(kModernVariations), RowName());
 
 // What the user sees in the preview is what the shop shows: the page holds the combined code.
 TEST(ModernLayout, PreviewPageHoldsTheCombinedCodeWithItsLineBreaksAsCrLf) {

@@ -3,48 +3,44 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "codegen/wholenumber.h"
+#include "searchboxsizes.h"
 
 namespace pelmora::e2e {
 
 namespace {
-
-double number(const std::string& text) { return parseWholeNumber(text); }
 
 Rect bannerInPage(const Settings& s, PageKind kind) {
     const EngineDefaults& ua = kEngineDefaults;
     // The preview page's own body style adds padding-left:7px and padding-top:2px.
     const double paddingLeft = kind == PageKind::Preview ? 7 : 0;
     const double paddingTop = kind == PageKind::Preview ? 2 : 0;
-    return Rect{ua.bodyMargin + paddingLeft, ua.bodyMargin + paddingTop, number(s.edtzidingyikuan),
-                number(s.edtzidingyigao)};
+    const SearchBoxSizes size = searchBoxSizes(s);
+    return Rect{ua.bodyMargin + paddingLeft, ua.bodyMargin + paddingTop, size.bannerWidth, size.bannerHeight};
 }
 
 // Border-box size of the keyword input. The preview sets width and height; the pasted code
 // sets width and line-height, so there the content is one line-height tall.
 Rect inputSize(const Preview& t, PageKind kind) {
     const EngineDefaults& ua = kEngineDefaults;
-    const double border = number(t.settings.cbbxiankuan);
-    const double height = number(t.settings.edtgaodu);
+    const SearchBoxSizes size = searchBoxSizes(t.settings);
     const bool preview = kind == PageKind::Preview;
     const double declaredWidth = preview ? t.numbers.previewInputWidth : t.numbers.boxInputWidth;
     // padding-left is the image width from the settings, padding-right the engine's own
-    const double frameX = number(t.settings.edtwenbentukuan) + ua.textInputPaddingRight + 2 * border;
-    const double frameY = ua.textInputPaddingTop + ua.textInputPaddingBottom + 2 * border;
+    const double frameX = size.imageWidth + ua.textInputPaddingRight + 2 * size.border;
+    const double frameY = ua.textInputPaddingTop + ua.textInputPaddingBottom + 2 * size.border;
     if (textInputIsBorderBoxSized(kind))
         return Rect{0, 0, std::max(declaredWidth, frameX),
-                    preview ? std::max(height, frameY) : height + frameY};
-    return Rect{0, 0, declaredWidth + frameX, height + frameY};
+                    preview ? std::max(size.height, frameY) : size.height + frameY};
+    return Rect{0, 0, declaredWidth + frameX, size.height + frameY};
 }
 
 // Border-box size of the submit button, which is border-box sized in every mode.
 Rect buttonSize(const Preview& t, PageKind kind) {
     const EngineDefaults& ua = kEngineDefaults;
-    const double border = number(t.settings.cbbxiankuan);
-    const double height = number(t.settings.edtgaodu);
-    const double frameY = ua.buttonPaddingTop + ua.buttonPaddingBottom + 2 * border;
-    const double width = std::max(number(t.settings.edtanniukuan), 2 * ua.buttonPaddingSide + 2 * border);
-    return Rect{0, 0, width, kind == PageKind::Preview ? std::max(height, frameY) : height + frameY};
+    const SearchBoxSizes size = searchBoxSizes(t.settings);
+    const double frameY = ua.buttonPaddingTop + ua.buttonPaddingBottom + 2 * size.border;
+    const double width = std::max(size.buttonWidth, 2 * ua.buttonPaddingSide + 2 * size.border);
+    return Rect{0, 0, width, kind == PageKind::Preview ? std::max(size.height, frameY) : size.height + frameY};
 }
 
 // The block floats right below the line that holds the image (the image fills the banner's
@@ -54,7 +50,7 @@ Rect positioningBlock(const Preview& t, double bannerWidth, double imageLineHeig
     const DerivedNumbers& n = t.numbers;
     const double shiftUp = n.topShift >= 0 ? n.topShift : 0;
     return Rect{bannerWidth - n.rightShift - n.outerWidth, imageLineHeight - shiftUp,
-                static_cast<double>(n.outerWidth), number(t.settings.edtgaodu)};
+                static_cast<double>(n.outerWidth), searchBoxSizes(t.settings).height};
 }
 
 // Adjoining vertical margins collapse into the largest positive one plus the most negative one.
@@ -70,7 +66,7 @@ double collapsedMargin(std::initializer_list<double> margins) {
 double hotWordsLineTop(const Preview& t, PageKind kind, const ExpectedLayout& layout) {
     const bool preview = kind == PageKind::Preview;
     const double formHeight = preview ? std::max(layout.input.bottom(), layout.button.bottom()) - layout.block.top
-                                      : number(t.settings.edtgaodu);
+                                      : searchBoxSizes(t.settings).height;
     const double formMargin = kind == PageKind::PastedWithDoctype ? 0 : kEngineDefaults.quirksFormMarginBottom;
     const double wrapperMargin = preview ? -10 : 0;
     return layout.block.top + formHeight + collapsedMargin({formMargin, wrapperMargin, 5});

@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "engineruns.h"
 #include "hostpage.h"
 #include "moderncontract.h"
 #include "pastedcode.h"
 #include "pastedlayout.h"
 #include "pixelcompare.h"
+#include "searchboxsizes.h"
 #include "selfmeasuringpages.h"
 
 using namespace pelmora;
@@ -217,12 +219,11 @@ private:
     void addPage(const QString& name, const ShopPage& shop, PastedCode code, const QStringList& hotWords,
                  bool typedTexts);
     void rows(bool typedTexts);
-    bool measured(BrowserEngine engine, const QString& page, PastedLayout& layout);
 
     SelfMeasuringPages pages_{kFrame};
+    EngineRuns runs_{pages_, kEngineTimeoutMs};
     std::map<QString, PageCase> cases_;  // by page name
     QStringList pageNames_;
-    std::map<BrowserEngine, EngineFigures> figures_;  // each engine's run, on first use
 };
 
 void HostileShopPagesTest::initTestCase() {
@@ -277,19 +278,6 @@ void HostileShopPagesTest::rows(bool typedTexts) {
                 QTest::addRow("%s: %s", browserEngineName(engine), qPrintable(page)) << engine << page;
 }
 
-bool HostileShopPagesTest::measured(BrowserEngine engine, const QString& page, PastedLayout& layout) {
-    auto run = figures_.find(engine);
-    if (run == figures_.end()) run = figures_.emplace(engine, pages_.measureIn(engine, kEngineTimeoutMs)).first;
-    const auto found = run->second.pages.constFind(page);
-    if (found == run->second.pages.cend()) {
-        qWarning("%s: %s", browserEngineName(engine), qPrintable(run->second.failure));
-        return false;
-    }
-    layout = PastedLayout::fromFigures(*found);
-    if (!layout.error.isEmpty()) qWarning("%s", qPrintable(layout.error));
-    return layout.error.isEmpty();
-}
-
 void HostileShopPagesTest::engineRuns_data() {
     QTest::addColumn<BrowserEngine>("engine");
     for (BrowserEngine engine : kBrowserEngines) QTest::addRow("%s", browserEngineName(engine)) << engine;
@@ -299,12 +287,8 @@ void HostileShopPagesTest::engineRuns_data() {
 void HostileShopPagesTest::engineRuns() {
     QFETCH(BrowserEngine, engine);
     PastedLayout first;
-    QVERIFY(measured(engine, pageNames_.first(), first));
-    const EngineFigures& figures = figures_.at(engine);
-    qInfo("%s: %s, %lld pages", browserEngineName(engine), qPrintable(figures.version),
-          static_cast<long long>(figures.pages.size()));
-    QVERIFY2(figures.failure.isEmpty(), qPrintable(figures.failure));
-    QCOMPARE(figures.pages.size(), pages_.pageCount());
+    QVERIFY(runs_.measured(engine, pageNames_.first(), first));
+    runs_.verifyRun(engine);
 }
 
 // The whole contract, and beyond it what the shop's rules would move: the form starts at the
@@ -316,7 +300,7 @@ void HostileShopPagesTest::hostStyleSheets() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     const Settings& s = c.code.settings;
     verifyModernControls(m, s, c.doctype);
     if (QTest::currentTestFailed()) return;
@@ -326,14 +310,13 @@ void HostileShopPagesTest::hostStyleSheets() {
     if (QTest::currentTestFailed()) return;
     verifyModernForm(m, s);
     if (QTest::currentTestFailed()) return;
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan);
     // The form starts where the block does; its own width is free, as the controls keep their
     // sizes and places whatever it is.
     COMPARE_PX(m.form.box.left, m.block.box.left);
     COMPARE_PX(m.form.box.top, m.block.box.top);
     QCOMPARE(m.button.textAlign, "center");
     COMPARE_PX(m.button.textIndent, 0.0);
-    COMPARE_PX(m.hotWordsLine.box.width, W + B);
+    COMPARE_PX(m.hotWordsLine.box.width, searchBoxSizes(s).controlsWidth());
     QCOMPARE(m.hotWordsLine.backgroundColor, "rgba(0, 0, 0, 0)");
     QCOMPARE(m.hotWordsLine.backgroundImage, "none");
     QCOMPARE(m.hotWordsLine.whiteSpace, "normal");
@@ -369,7 +352,7 @@ void HostileShopPagesTest::typedTexts() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     const Settings& s = c.code.settings;
     QCOMPARE(m.bodyTree, modernTree(c.hotWords.size()));
     QCOMPARE(m.hotWordsOwnText.simplified().remove(QChar(0xa0)), QStringLiteral("热搜："));

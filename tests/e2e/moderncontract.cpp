@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "codegen/wholenumber.h"
 #include "pixelcompare.h"
+#include "searchboxsizes.h"
 
 namespace pelmora::e2e {
 
@@ -22,8 +22,6 @@ QString computedUrl(const QString& pageAddress, const std::string& address) {
 
 }  // namespace
 
-double px(const std::string& wholeNumber) { return parseWholeNumber(wholeNumber); }
-
 QString computedColour(const std::string& colour) {
     const QColor c(QString::fromStdString(colour));
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
@@ -31,25 +29,24 @@ QString computedColour(const std::string& colour) {
 
 void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype) {
     QCOMPARE(m.compatMode, doctype ? "CSS1Compat" : "BackCompat");
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan), H = px(s.edtgaodu);
-    const double L = px(s.cbbxiankuan), P = px(s.edtwenbentukuan);
+    const SearchBoxSizes size = searchBoxSizes(s);
     // Border boxes W × H and B × H, the button right after the input on the same line.
-    COMPARE_PX(m.input.box.width, W);
-    COMPARE_PX(m.input.box.height, H);
-    COMPARE_PX(m.button.box.width, B);
-    COMPARE_PX(m.button.box.height, H);
+    COMPARE_PX(m.input.box.width, size.textBoxWidth);
+    COMPARE_PX(m.input.box.height, size.height);
+    COMPARE_PX(m.button.box.width, size.buttonWidth);
+    COMPARE_PX(m.button.box.height, size.height);
     COMPARE_PX(m.button.box.left, m.input.box.right());
     COMPARE_PX(m.button.box.top, m.input.box.top);
     // L px solid borders in the search-box colour all round both.
     for (const LaidOutElement* control : {&m.input, &m.button}) {
         for (std::size_t side = 0; side < 4; ++side) {
-            COMPARE_PX(control->borderWidths[side], L);
+            COMPARE_PX(control->borderWidths[side], size.border);
             QCOMPARE(control->borderStyles[side], "solid");
             QCOMPARE(control->borderColors[side], computedColour(s.edtsexi));
         }
     }
     // The keyword text starts L + P px in: the border, then padding-left P and nothing else.
-    COMPARE_PX(m.input.paddings[3], P);
+    COMPARE_PX(m.input.paddings[3], size.imageWidth);
     for (std::size_t side = 0; side < 3; ++side) COMPARE_PX(m.input.paddings[side], 0.0);
     COMPARE_PX(m.input.textIndent, 0.0);
     QCOMPARE(m.input.textAlign, "left");
@@ -65,34 +62,33 @@ void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype
 }
 
 void verifyModernPlacement(const PastedLayout& m, const Settings& s) {
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan), H = px(s.edtgaodu);
-    const double T = px(s.edtdingbianju), R = px(s.edtyoubianju);
-    const double bannerWidth = px(s.edtzidingyikuan), bannerHeight = px(s.edtzidingyigao);
+    const SearchBoxSizes size = searchBoxSizes(s);
     QVERIFY(m.inBanner);
     // The banner keeps its size whatever its custom code holds, and hides what lies outside it.
-    COMPARE_PX(m.banner.box.width, bannerWidth);
-    COMPARE_PX(m.banner.box.height, bannerHeight);
+    COMPARE_PX(m.banner.box.width, size.bannerWidth);
+    COMPARE_PX(m.banner.box.height, size.bannerHeight);
     QCOMPARE(m.banner.overflow, "hidden");
     // The block's top edge T px below the banner's, the button's right edge R px left of the
     // banner's; with T beyond the banner's height the block lies below its visible part.
-    COMPARE_PX(m.input.box.top, T);
-    COMPARE_PX(m.button.box.right(), bannerWidth - R);
-    COMPARE_PX(m.input.box.left, bannerWidth - R - B - W);
+    COMPARE_PX(m.input.box.top, size.topMargin);
+    COMPARE_PX(m.button.box.right(), size.bannerWidth - size.rightMargin);
+    COMPARE_PX(m.input.box.left, size.controlsLeft());
     // The positioning block is exactly the two controls' box.
-    COMPARE_RECT(m.block.box, (Rect{bannerWidth - R - B - W, T, W + B, H}));
+    COMPARE_RECT(m.block.box, (Rect{size.controlsLeft(), size.topMargin, size.controlsWidth(), size.height}));
     // The controls are seen at their centres inside the banner, hidden by it beyond its height.
-    const bool centresInBanner = T + H / 2 < bannerHeight;
+    const bool centresInBanner = size.topMargin + size.height / 2 < size.bannerHeight;
     QCOMPARE(m.input.seenAtCentre, centresInBanner);
     QCOMPARE(m.button.seenAtCentre, centresInBanner);
 }
 
 void verifyModernHotWordsLine(const PastedLayout& m, const Settings& s, const QStringList& hotWords,
                               bool searchBoxAlone) {
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan), H = px(s.edtgaodu);
-    const double T = searchBoxAlone ? 0 : px(s.edtdingbianju), R = px(s.edtyoubianju);
-    const double inputLeft = searchBoxAlone ? 0 : px(s.edtzidingyikuan) - R - B - W;
+    const SearchBoxSizes size = searchBoxSizes(s);
+    // The search box code alone starts at the form's corner.
+    const double controlsTop = searchBoxAlone ? 0 : size.topMargin;
+    const double inputLeft = searchBoxAlone ? 0 : size.controlsLeft();
     // 5 px below the controls, starting at the input's left edge, in lines of 18 px.
-    COMPARE_PX(m.hotWordsLine.box.top, T + H + 5);
+    COMPARE_PX(m.hotWordsLine.box.top, controlsTop + size.height + 5);
     COMPARE_PX(m.hotWordsLine.box.left, inputLeft);
     COMPARE_PX(m.hotWordsLine.fontSize, 12.0);
     COMPARE_PX(std::fmod(m.hotWordsLine.box.height, 18.0), 0.0);

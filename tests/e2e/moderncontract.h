@@ -10,11 +10,8 @@
 
 namespace pelmora::e2e {
 
-// The modern layout's contract, each part checked against figures computed from the settings
+// The modern layout's contract, each part checked against the settings' sizes (searchboxsizes.h)
 // with QTest's macros: a check returns at its first failure, which the calling test reports.
-
-// A whole-number setting in pixels, read as the code generation reads it.
-double px(const std::string& wholeNumber);
 
 // A CSS colour as getComputedStyle() writes it.
 QString computedColour(const std::string& colour);

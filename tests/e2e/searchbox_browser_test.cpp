@@ -18,6 +18,7 @@
 #include "generatedpages.h"
 #include "pagemeasure.h"
 #include "pixelcompare.h"
+#include "searchboxsizes.h"
 #include "shopserver.h"
 
 using namespace pelmora;
@@ -49,8 +50,6 @@ const LayoutVariation kLayoutVariations[] = {
     {"empty hot-words field", {}, {}},
     {"hot words in Chinese and with a blank", {}, {"连衣裙", "summer dress", "Quellox"}},
 };
-
-double px(const std::string& wholeNumber) { return parseWholeNumber(wholeNumber); }
 
 // Shop search words: plain, Chinese, and holding a blank.
 const QStringList kSearchHotWords{"Quellox", "连衣裙", "summer dress"};
@@ -183,7 +182,7 @@ void SearchBoxInBrowserTest::engineDefaults() {
     QCOMPARE(measured_.buttonStyles.paddingBottom, kEngineDefaults.buttonPaddingBottom);
     // A line holding only an image is the image's height in quirks mode; in standards mode
     // the line's strut adds the font's descent below the image's baseline.
-    const double imageHeight = px(preview_->settings.edtzidingyigao);
+    const double imageHeight = searchBoxSizes(preview_->settings).bannerHeight;
     if (kind == PageKind::PastedWithDoctype)
         QVERIFY2(measured_.imageLineHeight > imageHeight, "no descent below the image");
     else
@@ -196,9 +195,10 @@ void SearchBoxInBrowserTest::controls() {
     QVERIFY(measure(settings, kind));
     const Settings& s = preview_->settings;
     // The settings' own figures reach the computed styles.
-    QCOMPARE(measured_.inputStyles.paddingLeft, px(s.edtwenbentukuan));
-    QCOMPARE(measured_.inputStyles.borderWidth, px(s.cbbxiankuan));
-    QCOMPARE(measured_.buttonStyles.borderWidth, px(s.cbbxiankuan));
+    const SearchBoxSizes size = searchBoxSizes(s);
+    QCOMPARE(measured_.inputStyles.paddingLeft, size.imageWidth);
+    QCOMPARE(measured_.inputStyles.borderWidth, size.border);
+    QCOMPARE(measured_.buttonStyles.borderWidth, size.border);
     // Border-box sizes (W text box, P image, L border, H height, B button; see expectedLayout()):
     //   input width  preview, quirks border-box: W - 2L            (P and L inside it)
     //                pasted, quirks border-box:  W - P

@@ -10,12 +10,14 @@
 #include "codegen/derived.h"
 #include "codegen/wholenumber.h"
 
+#include "engineruns.h"
 #include "generatedpages.h"
 #include "hostpage.h"
 #include "moderncontract.h"
 #include "pastedcode.h"
 #include "pastedlayout.h"
 #include "pixelcompare.h"
+#include "searchboxsizes.h"
 #include "selfmeasuringpages.h"
 
 using namespace pelmora;
@@ -152,14 +154,12 @@ private slots:
 private:
     void addPage(Layout layout, const LayoutCase& layoutCase, HostPage host);
     void modernRows(bool inBannerOnly);
-    const EngineFigures& figuresIn(BrowserEngine engine);
-    bool measured(BrowserEngine engine, const QString& page, PastedLayout& layout);
 
     SelfMeasuringPages pages_{kFrame};
+    EngineRuns runs_{pages_, kEngineTimeoutMs};
     std::map<QString, PageCase> cases_;  // by page name
     QStringList modernPages_;
     QStringList classicPages_;
-    std::map<BrowserEngine, EngineFigures> figures_;  // each engine's run, on first use
 };
 
 void SearchBoxInEnginesTest::initTestCase() {
@@ -191,24 +191,6 @@ void SearchBoxInEnginesTest::modernRows(bool inBannerOnly) {
         for (const QString& page : std::as_const(modernPages_))
             if (!inBannerOnly || !cases_.at(page).searchBoxAlone)
                 QTest::addRow("%s: %s", browserEngineName(engine), qPrintable(page)) << engine << page;
-}
-
-const EngineFigures& SearchBoxInEnginesTest::figuresIn(BrowserEngine engine) {
-    auto run = figures_.find(engine);
-    if (run == figures_.end()) run = figures_.emplace(engine, pages_.measureIn(engine, kEngineTimeoutMs)).first;
-    return run->second;
-}
-
-bool SearchBoxInEnginesTest::measured(BrowserEngine engine, const QString& page, PastedLayout& layout) {
-    const EngineFigures& figures = figuresIn(engine);
-    const auto found = figures.pages.constFind(page);
-    if (found == figures.pages.cend()) {
-        qWarning("%s: %s", browserEngineName(engine), qPrintable(figures.failure));
-        return false;
-    }
-    layout = PastedLayout::fromFigures(*found);
-    if (!layout.error.isEmpty()) qWarning("%s", qPrintable(layout.error));
-    return layout.error.isEmpty();
 }
 
 void SearchBoxInEnginesTest::modernGoldenTexts_data() {
@@ -263,12 +245,9 @@ void SearchBoxInEnginesTest::engineRuns_data() {
 // Each engine starts, shows every page, and stops with everything it started.
 void SearchBoxInEnginesTest::engineRuns() {
     QFETCH(BrowserEngine, engine);
-    const EngineFigures& figures = figuresIn(engine);
-    qInfo("%s: %s, %lld pages", browserEngineName(engine), qPrintable(figures.version),
-          static_cast<long long>(figures.pages.size()));
-    QVERIFY2(figures.failure.isEmpty(), qPrintable(figures.failure));
-    QVERIFY(!figures.version.isEmpty());
-    QCOMPARE(figures.pages.size(), pages_.pageCount());
+    runs_.verifyRun(engine);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!runs_.figuresIn(engine).version.isEmpty());
 }
 
 void SearchBoxInEnginesTest::modernControls() {
@@ -276,7 +255,7 @@ void SearchBoxInEnginesTest::modernControls() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     verifyModernControls(m, c.code.settings, c.host.doctype);
 }
 
@@ -284,7 +263,7 @@ void SearchBoxInEnginesTest::modernPlacement() {
     QFETCH(BrowserEngine, engine);
     QFETCH(QString, page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     qInfo("%s: input %gx%g at (%g, %g), button %gx%g at (%g, %g), hot words at (%g, %g)", browserEngineName(engine),
           m.input.box.width, m.input.box.height, m.input.box.left, m.input.box.top, m.button.box.width,
           m.button.box.height, m.button.box.left, m.button.box.top, m.hotWordsLine.box.left, m.hotWordsLine.box.top);
@@ -296,7 +275,7 @@ void SearchBoxInEnginesTest::modernHotWordsLine() {
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     verifyModernHotWordsLine(m, c.code.settings, c.hotWords, c.searchBoxAlone);
 }
 
@@ -304,7 +283,7 @@ void SearchBoxInEnginesTest::modernForm() {
     QFETCH(BrowserEngine, engine);
     QFETCH(QString, page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     verifyModernForm(m, cases_.at(page).code.settings);
 }
 
@@ -345,12 +324,10 @@ void SearchBoxInEnginesTest::classicInStandardsMode() {
     QFETCH(BrowserEngine, engine);
     QFETCH(QString, page);
     PastedLayout m;
-    QVERIFY(measured(engine, page, m));
+    QVERIFY(runs_.measured(engine, page, m));
     const Settings& s = cases_.at(page).code.settings;
     const DerivedNumbers n = computeDerivedNumbers(s);
-    const double W = px(s.edtwenbenkuan), B = px(s.edtanniukuan), H = px(s.edtgaodu);
-    const double L = px(s.cbbxiankuan), P = px(s.edtwenbentukuan), T = px(s.edtdingbianju);
-    const double R = px(s.edtyoubianju), bannerWidth = px(s.edtzidingyikuan);
+    const SearchBoxSizes size = searchBoxSizes(s);
     const ControlDefaults ua = controlDefaults(engine);
     qInfo("%s: input %gx%g, button %gx%g at (%+g, %+g) from the input, block top %g, right edge %g",
           browserEngineName(engine), m.input.box.width, m.input.box.height, m.button.box.width,
@@ -364,30 +341,30 @@ void SearchBoxInEnginesTest::classicInStandardsMode() {
     COMPARE_PX(m.button.paddings[2], ua.buttonPaddingBottom);
     // The input is content-box sized: W - P wide plus padding-left P, the engine's padding-right
     // and both borders, so wider than W.
-    const double inputWidth = W + ua.inputPaddingRight + 2 * L;
+    const double inputWidth = size.textBoxWidth + ua.inputPaddingRight + 2 * size.border;
     COMPARE_PX(m.input.box.width, inputWidth);
-    QVERIFY(m.input.box.width > W);
+    QVERIFY(m.input.box.width > size.textBoxWidth);
     // Both controls are one line-height H plus the engine's paddings and the borders tall.
-    COMPARE_PX(m.input.box.height, H + ua.inputPaddingTop + ua.inputPaddingBottom + 2 * L);
-    const double buttonHeight = H + ua.buttonPaddingTop + ua.buttonPaddingBottom + 2 * L;
+    COMPARE_PX(m.input.box.height, size.height + ua.inputPaddingTop + ua.inputPaddingBottom + 2 * size.border);
+    const double buttonHeight = size.height + ua.buttonPaddingTop + ua.buttonPaddingBottom + 2 * size.border;
     COMPARE_PX(m.button.box.height, buttonHeight);
-    QVERIFY(m.input.box.height > H);
+    QVERIFY(m.input.box.height > size.height);
     // The block is W + B + 4L + P wide: where the engine's padding-right is more than 2L + P,
     // the button wraps under the input. The hot-words line, H + 5 below the block's top, runs
     // into a wrapped button, and into one more than 5 px taller than H.
-    const bool wraps = inputWidth + B > n.outerWidth;
+    const bool wraps = inputWidth + size.buttonWidth > n.outerWidth;
     COMPARE_PX(m.button.box.left, wraps ? m.block.box.left : m.input.box.right());
     if (wraps) QVERIFY(m.button.box.top >= m.input.box.bottom());
-    COMPARE_PX(m.hotWordsLine.box.top, m.block.box.top + H + 5);
-    QCOMPARE(m.button.box.overlaps(m.hotWordsLine.box), wraps || buttonHeight > H + 5);
+    COMPARE_PX(m.hotWordsLine.box.top, m.block.box.top + size.height + 5);
+    QCOMPARE(m.button.box.overlaps(m.hotWordsLine.box), wraps || buttonHeight > size.height + 5);
     // The block floats under the custom image's line, its descent included, then moves up by
     // topShift = banner height - T + 5: the controls' top is cut off at T 0. A T beyond the
     // banner's height less 5 gives "top:--N", which the engine drops: the block stays below.
     const double shiftUp = n.topShift >= 0 ? n.topShift : 0;
     COMPARE_PX(m.block.box.top, m.imageLineHeight - shiftUp);
-    if (T == 0) QVERIFY(m.block.box.top < 0);
+    if (size.topMargin == 0) QVERIFY(m.block.box.top < 0);
     // Its right edge R - P - 2L left of the banner's: off by P + 2L from R.
-    COMPARE_PX(m.block.box.right(), bannerWidth - R + P + 2 * L);
+    COMPARE_PX(m.block.box.right(), size.bannerWidth - size.rightMargin + size.imageWidth + 2 * size.border);
 }
 
 QTEST_MAIN(SearchBoxInEnginesTest)

@@ -24,6 +24,7 @@
 #include "generatedpages.h"
 #include "pagemeasure.h"
 #include "pastedlayout.h"
+#include "searchboxsizes.h"
 #include "shopserver.h"
 
 using namespace pelmora;
@@ -168,37 +169,33 @@ void WindowPreviewTest::modernPreviewInWindow() {
     QVERIFY2(m.error.isEmpty(), qPrintable(m.error));
     QCOMPARE(m.compatMode, QStringLiteral("CSS1Compat"));
     QVERIFY(m.inBanner);
-    const double W = parseWholeNumber(settings.edtwenbenkuan), B = parseWholeNumber(settings.edtanniukuan);
-    const double H = parseWholeNumber(settings.edtgaodu), L = parseWholeNumber(settings.cbbxiankuan);
-    const double P = parseWholeNumber(settings.edtwenbentukuan), T = parseWholeNumber(settings.edtdingbianju);
-    const double R = parseWholeNumber(settings.edtyoubianju);
-    const double bannerWidth = parseWholeNumber(settings.edtzidingyikuan);
-    const double bannerHeight = parseWholeNumber(settings.edtzidingyigao);
+    const SearchBoxSizes size = searchBoxSizes(settings);
     // The banner as large as its fields; the controls W × H and B × H side by side, the block
     // T below its top and R left of its right edge; the hot words 5 px below the controls.
-    QCOMPARE(m.banner.box.width, bannerWidth);
-    QCOMPARE(m.banner.box.height, bannerHeight);
-    const double left = bannerWidth - R - B - W;
+    QCOMPARE(m.banner.box.width, size.bannerWidth);
+    QCOMPARE(m.banner.box.height, size.bannerHeight);
+    const double left = size.controlsLeft();
     QCOMPARE(m.input.box.left, left);
-    QCOMPARE(m.input.box.top, T);
-    QCOMPARE(m.input.box.width, W);
-    QCOMPARE(m.input.box.height, H);
-    QCOMPARE(m.button.box.left, left + W);
-    QCOMPARE(m.button.box.top, T);
-    QCOMPARE(m.button.box.width, B);
-    QCOMPARE(m.button.box.height, H);
-    QCOMPARE(m.block.box.width, W + B);
-    QCOMPARE(m.input.borderWidths[0], L);
-    QCOMPARE(m.button.borderWidths[3], L);
-    QCOMPARE(m.input.paddings[3], P);
+    QCOMPARE(m.input.box.top, size.topMargin);
+    QCOMPARE(m.input.box.width, size.textBoxWidth);
+    QCOMPARE(m.input.box.height, size.height);
+    QCOMPARE(m.button.box.left, left + size.textBoxWidth);
+    QCOMPARE(m.button.box.top, size.topMargin);
+    QCOMPARE(m.button.box.width, size.buttonWidth);
+    QCOMPARE(m.button.box.height, size.height);
+    QCOMPARE(m.block.box.width, size.controlsWidth());
+    QCOMPARE(m.input.borderWidths[0], size.border);
+    QCOMPARE(m.button.borderWidths[3], size.border);
+    QCOMPARE(m.input.paddings[3], size.imageWidth);
     QCOMPARE(m.input.paddings[1], 0.0);
-    QCOMPARE(m.hotWordsLine.box.top, T + H + 5);
+    QCOMPARE(m.hotWordsLine.box.top, size.topMargin + size.height + 5);
     QCOMPARE(m.hotWordsLine.box.left, left);
     QCOMPARE(m.links.size(), hotWords.size());
     for (qsizetype i = 0; i < hotWords.size(); ++i) QCOMPARE(m.links[i].text, hotWords[i]);
     // Beyond the banner's height the block is out of its visible part.
-    QCOMPARE(m.input.seenAtCentre, T + H / 2 < bannerHeight);
-    QCOMPARE(m.button.seenAtCentre, T + H / 2 < bannerHeight);
+    const bool centresInBanner = size.topMargin + size.height / 2 < size.bannerHeight;
+    QCOMPARE(m.input.seenAtCentre, centresInBanner);
+    QCOMPARE(m.button.seenAtCentre, centresInBanner);
 }
 
 qsizetype WindowPreviewTest::openedWindows() const {

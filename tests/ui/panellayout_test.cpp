@@ -97,6 +97,26 @@ private slots:
         QCOMPARE(part.geometry(), geometry);
     }
 
+    // Each group holds its parts inside its frame, none over another.
+    void everyGroupHoldsItsPartsApart_data() {
+        QTest::addColumn<QString>("group");
+        for (const Place& place : kPanel)
+            if (qstrcmp(place.group, "pnl1") == 0) QTest::newRow(place.name) << QString::fromLatin1(place.name);
+    }
+    void everyGroupHoldsItsPartsApart() {
+        QFETCH(QString, group);
+        const QWidget& box = fixture_.field(group.toStdString());
+        const QList<QWidget*> inside = box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(!inside.isEmpty());
+        for (const QWidget* widget : inside) {
+            QVERIFY2(box.rect().contains(widget->geometry()), qPrintable(widget->objectName()));
+            for (const QWidget* other : inside) {
+                const bool overlap = widget != other && widget->geometry().intersects(other->geometry());
+                QVERIFY2(!overlap, qPrintable(widget->objectName() + " overlaps " + other->objectName()));
+            }
+        }
+    }
+
     // The places hold in the window's own pixels whatever the screen's scale.
     void windowIsAtTheScreensScale() {
         const double scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();

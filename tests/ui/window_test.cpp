@@ -179,58 +179,44 @@ private slots:
         QTRY_COMPARE(area.verticalScrollBar()->isVisible(), browserHeight == 200);
     }
 
-    void groupsSitInThePanel_data() {
+    // The groups' places and what they hold: panellayout_test.cpp.
+    void groupsCarryTheirCaptions_data() {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("geometry");
-        QTest::newRow("nominal: ①") << "grp1" << "① 属性设置" << QRect(17, 22, 329, 145);
-        QTest::newRow("nominal: ②") << "grpreci" << "② 热词：用 | 隔开，不启用则留空" << QRect(17, 190, 329, 73);
-        QTest::newRow("nominal: ③") << "grp2" << "③ 文本框属性" << QRect(366, 22, 329, 110);
-        QTest::newRow("nominal: ④") << "grp3" << "④ 按钮属性" << QRect(366, 153, 329, 110);
-        QTest::newRow("nominal: ⑤") << "grp4" << "⑤ 自定义代码" << QRect(713, 22, 353, 339);
-        QTest::newRow("nominal: ⑥") << "grp5" << "⑥ 搜索框输出：" << QRect(17, 286, 678, 75);
+        QTest::newRow("nominal: ①") << "grp1" << "① 属性设置";
+        QTest::newRow("nominal: ②") << "grpreci" << "② 热词：用 | 隔开，不启用则留空";
+        QTest::newRow("nominal: ③") << "grp2" << "③ 文本框属性";
+        QTest::newRow("nominal: ④") << "grp3" << "④ 按钮属性";
+        QTest::newRow("nominal: ⑤") << "grp4" << "⑤ 自定义代码";
+        QTest::newRow("nominal: ⑥") << "grp5" << "⑥ 搜索框输出：";
     }
-    void groupsSitInThePanel() {
+    void groupsCarryTheirCaptions() {
         QFETCH(QString, group);
         QFETCH(QString, caption);
-        QFETCH(QRect, geometry);
         auto* box = window().findChild<QGroupBox*>(group);
         QVERIFY(box != nullptr);
         QCOMPARE(box->parentWidget(), &fixture_.control<QWidget>("pnl1"));
         QCOMPARE(box->title(), caption);
-        QCOMPARE(box->geometry(), geometry);
-        const QList<QWidget*> inside = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        QVERIFY(!inside.isEmpty());
-        for (QWidget* widget : inside) {
-            QVERIFY2(box->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
-            for (QWidget* other : inside) {
-                const bool overlap = widget != other && widget->geometry().intersects(other->geometry());
-                QVERIFY2(!overlap, qPrintable(widget->objectName() + " overlaps " + other->objectName()));
-            }
-        }
     }
 
-    void fieldsHaveTheirSizesAndHints_data() {
+    void fieldsHaveTheirHints_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("nominal: shop address") << "edtdizhi" << QRect(88, 34, 225, 21) << "注意要输入短地址到.com结束";
-        QTest::newRow("nominal: height") << "edtgaodu" << QRect(88, 71, 65, 21) << "整个搜索框的高度";
-        QTest::newRow("nominal: colour scheme") << "edtsexi" << QRect(248, 107, 65, 21) << "搜索按钮及线框的颜色";
-        QTest::newRow("nominal: preview button") << "btntiaoshi" << QRect(236, 26, 80, 35) << "点击次数调试效果";
-        QTest::newRow("nominal: custom code") << "mmozidingyi" << QRect(16, 69, 321, 257) << "";
-        QTest::newRow("nominal: border width") << "cbbxiankuan" << QRect(263, 34, 50, 21) << "";
-        QTest::newRow("nominal: hot-word colour") << "edtrecise" << QRect(292, 34, 21, 21) << "";
-        QTest::newRow("nominal: modern layout") << "chkxiandai" << QRect(326, 35, 108, 21)
+        QTest::newRow("nominal: shop address") << "edtdizhi" << "注意要输入短地址到.com结束";
+        QTest::newRow("nominal: height") << "edtgaodu" << "整个搜索框的高度";
+        QTest::newRow("nominal: colour scheme") << "edtsexi" << "搜索按钮及线框的颜色";
+        QTest::newRow("nominal: preview button") << "btntiaoshi" << "点击次数调试效果";
+        QTest::newRow("nominal: custom code") << "mmozidingyi" << "";
+        QTest::newRow("nominal: border width") << "cbbxiankuan" << "";
+        QTest::newRow("nominal: hot-word colour") << "edtrecise" << "";
+        QTest::newRow("nominal: modern layout") << "chkxiandai"
                                                 << "生成在现代浏览器和带 DOCTYPE 的店铺页面中排版准确的代码";
     }
-    void fieldsHaveTheirSizesAndHints() {
+    void fieldsHaveTheirHints() {
         QFETCH(QString, name);
-        QFETCH(QRect, geometry);
         QFETCH(QString, hint);
         auto* widget = window().findChild<QWidget*>(name);
         QVERIFY(widget != nullptr);
-        QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->toolTip(), hint);
     }
 
