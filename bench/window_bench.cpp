@@ -56,8 +56,9 @@ constexpr int kMemorySampleMs = 20;
 constexpr int kSettleMs = 300;
 // Renderer processes of closed windows end a moment after them.
 constexpr int kPopupSettleMs = 2'000;
-constexpr int kPopupsPerRound = 10;
-constexpr int kPopupRounds = 3;
+// Each round opens as many windows as a page may keep open at once.
+constexpr int kPopupsPerRound = pelmora::WindowOpeningPage::kOpenWindowsAllowed;
+constexpr int kPopupRounds = 6;
 constexpr qsizetype kLargeCustomCodeBytes = qsizetype(1) << 20;
 
 struct Options {
