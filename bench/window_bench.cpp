@@ -8,8 +8,10 @@
 //
 // Runs headless: QT_QPA_PLATFORM=offscreen and QTWEBENGINE_DISABLE_SANDBOX=1 unless set. Works in
 // a temporary current directory, where the main window writes its preview file. Every process
-// is its own network: the start page comes from a stand-in proxy, so no window reaches the
-// network. Start-ups and memory are measured in fresh processes of this program (--child).
+// is its own network: the start page comes over https from a stand-in proxy, so no window reaches
+// the network. The proxy's certificate is made once by openssl for the whole run, and the engine
+// is told to ignore certificate errors in this program only. Start-ups and memory are measured in
+// fresh processes of this program (--child).
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,8 +25,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
@@ -51,8 +56,9 @@ constexpr int kMemorySampleMs = 20;
 constexpr int kSettleMs = 300;
 // Renderer processes of closed windows end a moment after them.
 constexpr int kPopupSettleMs = 2'000;
-constexpr int kPopupsPerRound = 10;
-constexpr int kPopupRounds = 3;
+// Each round opens as many windows as a page may keep open at once.
+constexpr int kPopupsPerRound = pelmora::WindowOpeningPage::kOpenWindowsAllowed;
+constexpr int kPopupRounds = 6;
 constexpr qsizetype kLargeCustomCodeBytes = qsizetype(1) << 20;
 
 struct Options {
@@ -62,6 +68,7 @@ struct Options {
     QString child;  // "startup", "memory" or "popups": one window in this process, for the parent
     SubjectKind kind = SubjectKind::Tool;
     WindowSizes sizes;  // given to a child by the parent
+    QString certificateFolder;  // where the parent made the stand-in network's certificate
 };
 
 // Milliseconds, or KiB for memory.
@@ -111,6 +118,13 @@ void setHeadlessDefaults() {
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+// The stand-in network's certificate is nobody's; the children inherit the flag.
+void ignoreCertificateErrors() {
+    const QByteArray flag = "--ignore-certificate-errors";
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains(flag)) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
+}
+
 QCommandLineOption valueOption(const char* name, const char* description, const char* valueName,
                                const char* defaultValue = "") {
     return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
@@ -129,7 +143,9 @@ Options parseOptions(const QCoreApplication& app) {
     const auto kind = valueOption("kind", "Internal, with --child: bare, labelled or tool.", "kind", "tool");
     const auto browserSize = valueOption("browser-size", "Internal, with --child: the browser's size.", "WxH");
     const auto panelSize = valueOption("panel-size", "Internal, with --child: the panel's size.", "WxH");
-    parser.addOptions({repetitions, later, memoryRuns, child, kind, browserSize, panelSize});
+    const auto certificates =
+        valueOption("certificates", "Internal, with --child: the folder of the stand-in network's certificate.", "dir");
+    parser.addOptions({repetitions, later, memoryRuns, child, kind, browserSize, panelSize, certificates});
     parser.process(app);
     Options options;
     options.repetitions = std::max(10, parser.value(repetitions).toInt());
@@ -138,6 +154,7 @@ Options parseOptions(const QCoreApplication& app) {
     options.child = parser.value(child);
     options.kind = kindNamed(parser.value(kind));
     options.sizes = WindowSizes{sizeFrom(parser.value(browserSize)), sizeFrom(parser.value(panelSize))};
+    options.certificateFolder = parser.value(certificates);
     return options;
 }
 
@@ -206,8 +223,36 @@ PreviewInputs writeFloorPages(bool withLargeCustomCode) {
     return inputs;
 }
 
+constexpr char kCertificateFile[] = "certificate.pem";
+constexpr char kKeyFile[] = "key.pem";
+
+// A certificate for the start page's host, in the folder, for this process and its children.
+void makeCertificate(const QDir& folder) {
+    const QString host = QUrl(QString::fromLatin1(pelmora::weblinks::kStartPage)).host();
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+                   "-subj", "/CN=" + host, "-addext", "subjectAltName=DNS:" + host, "-keyout",
+                   folder.filePath(kKeyFile), "-out", folder.filePath(kCertificateFile)});
+    if (!openssl.waitForFinished(kTimeoutMs) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0) {
+        throw std::runtime_error("openssl could not make the stand-in network's certificate: " +
+                                 openssl.readAllStandardError().toStdString() + openssl.errorString().toStdString());
+    }
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
 // Every window's start page is the default preview page, from the stand-in network.
-bool startNetwork(pelmora::testing::StandInNetwork& network) {
+bool startNetwork(pelmora::testing::StandInNetwork& network, const QDir& certificateFolder) {
+    const QSslCertificate certificate(contentsOf(certificateFolder.filePath(kCertificateFile)));
+    const QSslKey key(contentsOf(certificateFolder.filePath(kKeyFile)), QSsl::Ec);
+    if (certificate.isNull() || key.isNull()) throw std::runtime_error("the stand-in network's certificate is unreadable");
+    network.useCertificate(certificate, key);
     network.answer(pelmora::weblinks::kStartPage, "text/html;charset=utf-8", previewPageOf(pelmora::defaultSettings()));
     return network.start();
 }
@@ -353,7 +398,8 @@ public:
         process_.setArguments({QStringLiteral("--child"), what, QStringLiteral("--kind"), nameOf(kind),
                                QStringLiteral("--later"), QString::number(options.laterPreviews),
                                QStringLiteral("--browser-size"), sizeText(sizes.browser),
-                               QStringLiteral("--panel-size"), sizeText(sizes.panel)});
+                               QStringLiteral("--panel-size"), sizeText(sizes.panel),
+                               QStringLiteral("--certificates"), options.certificateFolder});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         started_ = BenchClock::now();
         process_.start();
@@ -572,9 +618,13 @@ void printTable(const Options& options, const Figures& bare, const Figures& labe
     std::fflush(stdout);
 }
 
-int run(const Options& options, BenchClock::time_point mainStarted) {
+int run(Options options, BenchClock::time_point mainStarted) {
+    if (options.child.isEmpty()) {
+        options.certificateFolder = QDir::currentPath();
+        makeCertificate(QDir::current());
+    }
     pelmora::testing::StandInNetwork network;
-    if (!startNetwork(network)) throw std::runtime_error("cannot listen on 127.0.0.1");
+    if (!startNetwork(network, QDir(options.certificateFolder))) throw std::runtime_error("cannot listen on 127.0.0.1");
     if (!options.child.isEmpty()) return runChild(options, mainStarted);
     const PreviewInputs inputs = writeFloorPages(true);
     const WindowSizes sizes = toolSizes();
@@ -592,6 +642,7 @@ int run(const Options& options, BenchClock::time_point mainStarted) {
 int main(int argc, char* argv[]) {
     const BenchClock::time_point mainStarted = BenchClock::now();
     setHeadlessDefaults();
+    ignoreCertificateErrors();
     pelmora::registerPreviewScheme();
     QApplication app(argc, argv);
     QTemporaryDir workDir;
