@@ -55,9 +55,9 @@ export async function openPelmora(browser) {
   return page;
 }
 
-// The page shows each preview as a document of its own at an object URL, which its policy lets it
-// not fetch again: run in the page, this keeps every blob behind the URLs it makes from then on,
-// so that the text a preview frame shows can be read.
+// The page shows each preview as a document of its own at an object URL, which the page's own
+// policy forbids it to fetch: run in the page, this keeps the blob behind every URL it makes from
+// then on, so that the text its preview frame shows can be read.
 export const keepObjectUrls = `(() => {
   const make = URL.createObjectURL.bind(URL);
   window.keptBlobs = new Map();
