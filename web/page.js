@@ -33,6 +33,7 @@
   let fileInUse = null;  // the name later saves download under
   let lastPickedColor = '#FFFFFF';
   let noticeTimer = 0;
+  let shownPage = null;  // the object URL the preview frame shows
 
   // Multi-line texts hold CR LF line breaks, as the window's settings do; a text area gives LF.
   function readFields() {
@@ -111,6 +112,16 @@
     buffer.remove();
   }
 
+  // The preview is a document of its own, parsed by its own DOCTYPE as the window and a shop page
+  // parse it: the classic layout's page has none and is made for quirks mode, which a srcdoc
+  // document never is.
+  function showPreview(page) {
+    const previous = shownPage;
+    shownPage = URL.createObjectURL(new Blob([page], { type: 'text/html;charset=utf-8' }));
+    frame.src = shownPage;
+    if (previous) URL.revokeObjectURL(previous);
+  }
+
   function btntiaoshiClick() {
     const typed = readFields();
     const made = call('preview', JSON.stringify(typed));
@@ -120,7 +131,7 @@
       remember();
     }
     if (made.page !== undefined) {
-      frame.srcdoc = made.page;
+      showPreview(made.page);
       showWarnings(made.warnings);
     }
     if (made.error) showError(made.error);

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { pelmoraPage } from './paths.js';
+import { keepObjectUrls, shownText } from './support.js';
 
 const runs = Number(process.env.RUNS ?? 9);
 const webBuild = path.dirname(pelmoraPage);
@@ -67,13 +68,15 @@ const tool = await browser.newPage();
 await tool.setViewport({ width: 1280, height: 720 });
 await tool.goto(pathToFileURL(pelmoraPage).href);
 await tool.waitForSelector('body[data-ready]');
+await tool.evaluate(keepObjectUrls);
 const keywords = ['Zorvik', 'Quellox'];
 const previewPages = [];
 for (const keyword of keywords) {
   await tool.$eval('#edtguanjianzi', (field, text) => { field.value = text; }, keyword);
   await tool.click('#btntiaoshi');
-  await tool.waitForFunction((text) => document.getElementById('wb1').srcdoc.includes(`value="${text}"`), {}, keyword);
-  previewPages.push(await tool.$eval('#wb1', (frame) => frame.srcdoc));
+  await tool.waitForFunction(async (text) => (await window.keptBlobs.get(document.getElementById('wb1').src)?.text())
+    ?.includes(`value="${text}"`), {}, keyword);
+  previewPages.push(await tool.evaluate(shownText));
 }
 const bare = await browser.newPage();
 await bare.setViewport({ width: 1280, height: 720 });
@@ -81,7 +84,9 @@ await bare.goto(pathToFileURL(bareFrame).href);
 await bare.evaluate((pages) => {
   let next = 0;
   document.getElementById('show').addEventListener('click', () => {
-    document.getElementById('wb1').srcdoc = pages[next % pages.length];
+    const frame = document.getElementById('wb1');
+    if (frame.src) URL.revokeObjectURL(frame.src);
+    frame.src = URL.createObjectURL(new Blob([pages[next % pages.length]], { type: 'text/html;charset=utf-8' }));
     next += 1;
   });
 }, previewPages);

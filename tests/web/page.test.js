@@ -6,7 +6,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   browserNames, launch, openPelmora, until, replaceText, fieldValues, noticeText, waitForNotice, clickMenu,
-  readClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl,
+  readClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
+  searchBoxLayout, assertParsedByDoctype,
 } from './support.js';
 
 const boxCopied = '搜索框生成并提取成功！';
@@ -47,7 +48,7 @@ for (const browserName of browserNames) {
       await page.click('#btntiaoshi');
       const rewritten = shop.address;  // "https" becomes "http"
       await until(async () => (await page.$eval('#edtdizhi', (field) => field.value)) === rewritten, 'the address rewritten');
-      const frame = await until(() => page.frames().find((child) => child.url() === 'about:srcdoc'), 'the preview frame');
+      const frame = await previewFrame(page);
       const form = await frame.waitForSelector('form');
       assert.equal(await form.evaluate((element) => element.getAttribute('action')), `${rewritten}/search.htm?search=y&v=1`);
 
@@ -58,6 +59,20 @@ for (const browserName of browserNames) {
       await page.click('#btntiqu');
       await waitForNotice(page, combinedCopied);
       assert.equal(await readClipboard(browser), nativeOutput([...setArguments(typed), '--print', 'combined']));
+      await page.close();
+    });
+
+    test('each layout\'s preview is parsed by its own DOCTYPE, and the search button sits beside the field', async () => {
+      const page = await openPelmora(browser);
+      for (const layout of ['0', '1']) {
+        const text = nativeOutput(['--set', `chkxiandai=${layout}`, '--print', 'preview']);
+        if ((await page.$eval('#chkxiandai', (box) => box.checked)) !== (layout === '1')) await page.click('#chkxiandai');
+        await page.click('#btntiaoshi');
+        const frame = await previewFrame(page);
+        await frame.waitForSelector('input[type="submit"]');
+        const shown = await frame.evaluate(searchBoxLayout);
+        assertParsedByDoctype(layout, text, shown);
+      }
       await page.close();
     });
 
@@ -107,7 +122,7 @@ for (const browserName of browserNames) {
       await page.click('#btntiaoshi');
       await waitForNotice(page, "'12px' is not a valid integer value.");
       assert.deepEqual(await fieldValues(page), before);
-      assert.equal(await page.$eval('#wb1', (frame) => frame.srcdoc), '');
+      assert.equal(await page.$eval('#wb1', (frame) => frame.getAttribute('src')), null);
       await page.close();
     });
 
@@ -241,7 +256,7 @@ for (const browserName of browserNames) {
       await page.type('#mmozidingyi', ' ');
       await page.keyboard.press('Backspace');
       await page.click('#btntiaoshi');
-      const frame = await until(() => page.frames().find((child) => child.url() === 'about:srcdoc'), 'the preview frame');
+      const frame = await previewFrame(page);
 
       // The remote picture loads.
       await until(() => shop.requests.some((request) => request.path === '/banner.svg'), 'the banner picture');

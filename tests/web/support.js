@@ -1,5 +1,6 @@
 // What the page tests share: the browsers, a loopback server standing in for the shop and an image
 // host, the native pelmora-gen, and conditions waited on with a deadline.
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, existsSync } from 'node:fs';
@@ -52,6 +53,45 @@ export async function openPelmora(browser) {
   await page.reload();
   await page.waitForSelector('body[data-ready]');
   return page;
+}
+
+// The page shows each preview as a document of its own at an object URL, which the page's own
+// policy forbids it to fetch: run in the page, this keeps the blob behind every URL it makes from
+// then on, so that the text its preview frame shows can be read.
+export const keepObjectUrls = `(() => {
+  const make = URL.createObjectURL.bind(URL);
+  window.keptBlobs = new Map();
+  URL.createObjectURL = (blob) => {
+    const url = make(blob);
+    window.keptBlobs.set(url, blob);
+    return url;
+  };
+})()`;
+export const shownText = "window.keptBlobs.get(document.getElementById('wb1').src).text()";
+
+// Run in a preview frame: the document's mode and where its keyword field and search button are.
+export function searchBoxLayout() {
+  const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+  return { mode: document.compatMode, field: box('input[name="keyword"]'), button: box('input[type="submit"]') };
+}
+
+// The classic page has no DOCTYPE and is made for quirks mode, in which the window and a shop page
+// without DOCTYPE show its button beside the keyword field; the modern page has one. Beside is on
+// the field's line where the field ends: WebKit puts the button a pixel off the field's top.
+export function assertParsedByDoctype(layout, text, shown) {
+  const standards = /^<!DOCTYPE html>/i.test(text);
+  assert.equal(standards, layout === '1', `layout ${layout} starts ${JSON.stringify(text.slice(0, 15))}`);
+  assert.equal(shown.mode, standards ? 'CSS1Compat' : 'BackCompat', `layout ${layout}`);
+  const { field, button } = shown;
+  assert.equal(button.left, field.right, `layout ${layout}: the button's left`);
+  assert.ok(button.top < field.bottom && field.top < button.bottom,
+    `layout ${layout}: the button ${JSON.stringify(button)} beside the field ${JSON.stringify(field)}`);
+}
+
+// The frame once it shows the page's latest preview.
+export async function previewFrame(page) {
+  const shown = await until(() => page.$eval('#wb1', (frame) => frame.getAttribute('src')), 'a preview');
+  return until(() => page.frames().find((child) => child.url() === shown), 'the preview frame');
 }
 
 export async function until(condition, what) {

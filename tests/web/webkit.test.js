@@ -5,7 +5,10 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { Builder, By, Key, until as seleniumUntil } from 'selenium-webdriver';
-import { deadline, nativeOutput, setArguments, startShopServer, until, pageUrl } from './support.js';
+import {
+  deadline, nativeOutput, setArguments, startShopServer, until, pageUrl, keepObjectUrls, shownText,
+  searchBoxLayout, assertParsedByDoctype,
+} from './support.js';
 
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 let xvfb;
@@ -68,6 +71,20 @@ async function openPelmora() {
   await driver.executeScript('localStorage.clear()');
   await driver.navigate().refresh();
   await driver.wait(seleniumUntil.elementLocated(By.css('body[data-ready]')), deadline);
+  await driver.executeScript(keepObjectUrls);
+}
+
+// Clicks 调试效果 and enters the frame once it shows the new preview's document.
+async function preview() {
+  const before = await byId('wb1').getAttribute('src');
+  await byId('btntiaoshi').click();
+  const shown = await until(async () => {
+    const now = await byId('wb1').getAttribute('src');
+    return now !== before && now;
+  }, 'the preview');
+  await driver.switchTo().frame(await byId('wb1'));
+  await until(async () => (await driver.executeScript('return document.URL')) === shown, 'the preview document');
+  await driver.wait(seleniumUntil.elementLocated(By.css('input[type="submit"]')), deadline);
 }
 
 async function replaceText(id, text) {
@@ -85,7 +102,7 @@ test('typed settings preview with the address rewritten; exports and an invalid 
   await byId('btntiaoshi').click();
   await until(async () => (await byId('edtdizhi').getAttribute('value')) === shop.address, 'the address rewritten');
   const typed = { edtdizhi: shop.address, edtguanjianzi: '连衣裙' };
-  assert.equal(await byId('wb1').getAttribute('srcdoc'), nativeOutput([...setArguments(typed), '--print', 'preview']));
+  assert.equal(await driver.executeScript(`return ${shownText}`), nativeOutput([...setArguments(typed), '--print', 'preview']));
   await byId('btnpelmora').click();
   await waitForNotice('搜索框生成并提取成功！');
 
@@ -115,13 +132,24 @@ test('the preview runs no script of the custom code, while the picture and the s
   await driver.executeScript((text) => { document.getElementById('mmozidingyi').value = text; },
     `<img src="${shop.address}/banner.svg" width="950" height="150">\n${attempts.join('\n')}`);
   const title = await driver.getTitle();
-  await byId('btntiaoshi').click();
+  await preview();
   await until(() => shop.requests.some((request) => request.path === '/banner.svg'), 'the banner picture');
-  await driver.switchTo().frame(await byId('wb1'));
   await driver.findElement(By.css('input[type="submit"]')).click();
   await driver.switchTo().defaultContent();
   await until(() => shop.requests.some((request) => request.path === '/search.htm' && request.method === 'POST'), 'the search');
   assert.deepEqual(shop.requests.filter((request) => request.path === '/ran'), []);
   assert.equal(await driver.getTitle(), title);
   assert.notEqual(await driver.executeScript('return localStorage.getItem("pelmora.fields")'), null);
+});
+
+test('each layout\'s preview is parsed by its own DOCTYPE, and the search button sits beside the field', async () => {
+  await openPelmora();
+  for (const layout of ['0', '1']) {
+    const text = nativeOutput(['--set', `chkxiandai=${layout}`, '--print', 'preview']);
+    if ((await byId('chkxiandai').isSelected()) !== (layout === '1')) await byId('chkxiandai').click();
+    await preview();
+    const shown = await driver.executeScript(searchBoxLayout);
+    await driver.switchTo().defaultContent();
+    assertParsedByDoctype(layout, text, shown);
+  }
 });
