@@ -40,11 +40,6 @@ public:
     explicit Tfrmpelmora(const pelmora::WindowServices& services, QWidget* parent = nullptr);
     ~Tfrmpelmora() override;
 
-    // The hidden code buffers: the search box code of the last preview and the last combined
-    // code. FormCreate makes them, FormClose frees them; null outside that span.
-    QPlainTextEdit* mmoboxcode() const { return mmoboxcode_; }
-    QPlainTextEdit* mmoallcode() const { return mmoallcode_; }
-
 public slots:
     void FormCreate();
     // Whether the window may close: with a settings file in use whose fields have changed since,
@@ -99,6 +94,9 @@ private:
     const pelmora::WindowServices services_;    // none null
     QColor lastPickedColor_{Qt::black};
     bool frameFitted_ = false;
+    // The hidden code buffers, children of the window: the search box code of the last
+    // preview and the last combined code. FormCreate makes them, FormClose frees them; null
+    // outside that span.
     QPlainTextEdit* mmoboxcode_ = nullptr;
     QPlainTextEdit* mmoallcode_ = nullptr;
     QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say

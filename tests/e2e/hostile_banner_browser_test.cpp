@@ -20,7 +20,6 @@
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/crlftext.h"
 #include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 #include "ui/windowopeningpage.h"
@@ -434,7 +433,7 @@ void HostileBannerTest::clipboardOnAClick() {
         " event.clipboardData.setData('text/plain', 'the page\\'s text'); event.preventDefault(); document.title = 'copied'; };"
         "</script>")));
     fixture_.window().btnpelmoraClick();
-    const QString exported = QString::fromStdString(plainText(*fixture_.window().mmoboxcode()));
+    const QString exported = QString::fromStdString(fixture_.boxCodeShown());
     QCOMPARE(QGuiApplication::clipboard()->text(), exported);
 
     QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);

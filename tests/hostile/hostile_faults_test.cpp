@@ -11,7 +11,6 @@
 #include "codegen/generation.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/crlftext.h"
 #include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 #include "ui/weblinks.h"
@@ -66,7 +65,7 @@ class HostileFaultsTest : public QObject {
 
     WindowFixture fixture_;
 
-    QString boxCodeShown() const { return QString::fromStdString(plainText(*fixture_.window().mmoboxcode())); }
+    QString boxCodeShown() const { return QString::fromStdString(fixture_.boxCodeShown()); }
 
     // The changes a preview keeps when it fails at the file: the rewritten address, the new code.
     void changeAddressAndCaption() const {
@@ -86,7 +85,7 @@ class HostileFaultsTest : public QObject {
 
     void expectClosesQuietly() {
         QVERIFY(fixture_.window().close());
-        QVERIFY(fixture_.window().mmoboxcode() == nullptr);
+        QVERIFY(fixture_.findControl<QPlainTextEdit>("mmoboxcode") == nullptr);
         QVERIFY(fixture_.messages().shown.empty());
     }
 
@@ -194,8 +193,8 @@ private slots:
         }
         if (combined) {
             const std::string expected =
-                pelmora::combinedCode(settings, plainText(*fixture_.window().mmoboxcode()));
-            QCOMPARE(plainText(*fixture_.window().mmoallcode()), expected);
+                pelmora::combinedCode(settings, fixture_.boxCodeShown());
+            QCOMPARE(fixture_.allCodeShown(), expected);
         }
         expectBoxExportWorks();
         QVERIFY(fixture_.previewAndWait());

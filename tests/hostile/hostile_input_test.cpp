@@ -11,7 +11,6 @@
 #include "codegen/settings.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/crlftext.h"
 #include "ui/settingsform.h"
 
 using namespace pelmora;
@@ -43,9 +42,6 @@ class HostileInputTest : public QObject {
     Q_OBJECT
 
     WindowFixture fixture_;
-
-    std::string boxCodeShown() const { return plainText(*fixture_.window().mmoboxcode()); }
-    std::string allCodeShown() const { return plainText(*fixture_.window().mmoallcode()); }
 
     // A first preview and export leave a page, a box code and a combined code to keep.
     void previewAndExportOnce() {
@@ -152,7 +148,7 @@ private slots:
         const QString width = QString::number(value);
         const QString page = QString::fromUtf8(fileBytes(fixture_.previewPath()).value_or("<no file>"));
         QVERIFY2(page.contains("px solid; width:" + width + "px; height:"), "the preview input has another width");
-        QVERIFY2(QString::fromStdString(boxCodeShown()).contains("px solid; width:" + width + "px;line-height:"),
+        QVERIFY2(QString::fromStdString(fixture_.boxCodeShown()).contains("px solid; width:" + width + "px;line-height:"),
                  "the search box input has another width");
         QCOMPARE(fixture_.fieldText("edtwenbenkuan"), text);
     }
@@ -217,7 +213,7 @@ private slots:
         QVERIFY(fixture_.messages().shown.empty());
         const QString page = QString::fromUtf8(fileBytes(fixture_.previewPath()).value_or("<no file>"));
         QVERIFY2(page.contains("px;height:" + buttonHeight + "px; background:url("), "the preview button has another height");
-        QVERIFY2(QString::fromStdString(boxCodeShown()).contains("px;line-height:" + height + "px; background:url("),
+        QVERIFY2(QString::fromStdString(fixture_.boxCodeShown()).contains("px;line-height:" + height + "px; background:url("),
                  "the search box does not show the height as typed");
     }
 
@@ -277,7 +273,7 @@ private slots:
         QVERIFY2(page.contains("<div style=\"" + positioningBlock + "float:right\">"), qPrintable(positioningBlock));
         fixture_.window().btntiquClick();
         fixture_.expectOneMessage(Icon::None, kNoticeCaption, kCombinedCopied);
-        QVERIFY(QString::fromStdString(allCodeShown()).contains("<div style=\"" + positioningBlock + "float:right\">"));
+        QVERIFY(QString::fromStdString(fixture_.allCodeShown()).contains("<div style=\"" + positioningBlock + "float:right\">"));
     }
 };
 

@@ -206,11 +206,14 @@ std::vector<QString> WindowFixture::fieldTexts() const {
     return texts;
 }
 
+std::string WindowFixture::boxCodeShown() const { return plainText(control<QPlainTextEdit>("mmoboxcode")); }
+std::string WindowFixture::allCodeShown() const { return plainText(control<QPlainTextEdit>("mmoallcode")); }
+
 WindowState WindowFixture::state() const {
     return WindowState{
         .fields = fieldTexts(),
-        .boxCode = QString::fromStdString(plainText(*window_->mmoboxcode())),
-        .allCode = QString::fromStdString(plainText(*window_->mmoallcode())),
+        .boxCode = QString::fromStdString(boxCodeShown()),
+        .allCode = QString::fromStdString(allCodeShown()),
         .previewFile = fileBytes(previewPath()),
         .browserUrl = browser().url(),
         .clipboard = QGuiApplication::clipboard()->text(),
@@ -245,14 +248,14 @@ void WindowFixture::expectOneMessage(MessageSink::Icon icon, const QString& capt
 
 void WindowFixture::expectExportsOf(const Settings& settings, const std::string& boxCode) {
     const QString box = multiLine(boxCode);
-    QVERIFY2(QString::fromStdString(plainText(*window_->mmoboxcode())) == box, "mmoboxcode is not the search box code");
+    QVERIFY2(QString::fromStdString(boxCodeShown()) == box, "mmoboxcode is not the search box code");
     window_->btnpelmoraClick();
     expectOneMessage(MessageSink::Icon::None, kNoticeCaption, kBoxCopied);
     QVERIFY2(QGuiApplication::clipboard()->text() == box, "the clipboard does not hold the search box code");
     window_->btntiquClick();
     expectOneMessage(MessageSink::Icon::None, kNoticeCaption, kCombinedCopied);
     const QString combined = multiLine(combinedCode(settings, box.toStdString()));
-    QVERIFY2(QString::fromStdString(plainText(*window_->mmoallcode())) == combined, "mmoallcode is not the combined code");
+    QVERIFY2(QString::fromStdString(allCodeShown()) == combined, "mmoallcode is not the combined code");
     QVERIFY2(QGuiApplication::clipboard()->text() == combined, "the clipboard does not hold the combined code");
 }
 

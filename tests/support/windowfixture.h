@@ -131,10 +131,15 @@ public:
     // The address the browser was last sent to; the address it shows changes only later.
     QUrl requestedUrl() const;
 
-    // The window's child of that name and kind: a control, a menu item, a code buffer.
+    // The window's child of that name and kind: a control, a menu item, a code buffer; null if
+    // it has none, as for the code buffers once the window has closed.
+    template <typename Object>
+    Object* findControl(std::string_view name) const {
+        return root().findChild<Object*>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
     template <typename Object>
     Object& control(std::string_view name) const {
-        auto* object = root().findChild<Object*>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+        auto* object = findControl<Object>(name);
         if (object == nullptr) throw std::logic_error("the window has no " + std::string(name) + " of that kind");
         return *object;
     }
@@ -143,6 +148,10 @@ public:
     void setField(std::string_view name, const QString& text) const;
     void setFields(const std::vector<QString>& texts) const;
     std::vector<QString> fieldTexts() const;
+    // What the hidden code buffers hold, lines joined by CR LF: the search box code of the last
+    // preview (mmoboxcode) and the last combined code (mmoallcode).
+    std::string boxCodeShown() const;
+    std::string allCodeShown() const;
     // Double-clicks the colour field with the mouse.
     QLineEdit& doubleClick(std::string_view name) const;
 

@@ -527,7 +527,7 @@ private slots:
         QCOMPARE(messages().asked[0].caption, kNoticeCaption);
         QCOMPARE(messages().asked[0].text, kSaveQuestion);
         QCOMPARE(window().isVisible(), !closes);
-        QCOMPARE(window().mmoboxcode() == nullptr, closes);
+        QCOMPARE(fixture_.findControl<QPlainTextEdit>("mmoboxcode") == nullptr, closes);
         if (saveFails) {
             fixture_.expectOneMessage(Icon::Error, kErrorCaption,
                                       QString("Cannot save file \"%1\". No such file or directory.").arg(path));

@@ -32,7 +32,6 @@
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
 #include "ui/colorfields.h"
-#include "ui/crlftext.h"
 #include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 #include "ui/weblinks.h"
@@ -245,13 +244,12 @@ private slots:
     void codeBuffersAreHiddenAndEmpty() {
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
-        for (QPlainTextEdit* buffer : {window().mmoboxcode(), window().mmoallcode()}) {
-            QVERIFY(buffer != nullptr);
+        for (const char* name : {"mmoboxcode", "mmoallcode"}) {
+            const auto* buffer = fixture_.findControl<QPlainTextEdit>(name);
+            QVERIFY2(buffer != nullptr, name);
             QVERIFY(!buffer->isVisible());
             QVERIFY(buffer->document()->isEmpty());
         }
-        QCOMPARE(window().mmoboxcode()->objectName(), QStringLiteral("mmoboxcode"));
-        QCOMPARE(window().mmoallcode()->objectName(), QStringLiteral("mmoallcode"));
     }
 
     // Before the browser engine has started, the window is on screen with its whole panel: the
@@ -315,7 +313,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         QVERIFY(window().close());
         QVERIFY(!QFile::exists(fixture_.previewPath()));
-        QVERIFY(window().mmoboxcode() == nullptr);
+        QVERIFY(fixture_.findControl<QPlainTextEdit>("mmoboxcode") == nullptr);
         QVERIFY(fixture_.messages().shown.empty());
     }
 
@@ -333,7 +331,7 @@ private slots:
         const pelmora::Preview expected = pelmora::generatePreview(settings);
         QCOMPARE(previewFile(), QByteArray::fromStdString(pelmora::previewPage(expected)));
         QCOMPARE(browser().url(), previewUrl(fixture_.previewPath()));
-        QCOMPARE(plainText(*window().mmoboxcode()), expected.searchBoxCode);
+        QCOMPARE(fixture_.boxCodeShown(), expected.searchBoxCode);
         const QString text = pageText();
         QVERIFY2(text.contains(QStringLiteral("热搜：Quellox")), qPrintable(text.left(200)));
         QVERIFY(text.contains(QStringLiteral("Brindova")));
@@ -405,7 +403,7 @@ private slots:
         fixture_.setField("edtdizhi", "https://shop.taobao.com/https");
         QVERIFY(fixture_.previewAndWait());
         QCOMPARE(fixture_.control<QLineEdit>("edtdizhi").text(), QStringLiteral("http://shop.taobao.com/http"));
-        const QString boxCode = QString::fromStdString(plainText(*window().mmoboxcode()));
+        const QString boxCode = QString::fromStdString(fixture_.boxCodeShown());
         QVERIFY(boxCode.contains("action=\"http://shop.taobao.com/http/search.htm?search=y&v=1\""));
         QVERIFY(!boxCode.contains("https"));
         QVERIFY(!QString::fromUtf8(previewFile()).contains("https://shop"));
@@ -426,7 +424,7 @@ private slots:
         fixture_.setField("edtdizhi", typed);
         QVERIFY(fixture_.previewAndWait());
         QCOMPARE(fixture_.control<QLineEdit>("edtdizhi").text(), used);
-        const QString boxCode = QString::fromStdString(plainText(*window().mmoboxcode()));
+        const QString boxCode = QString::fromStdString(fixture_.boxCodeShown());
         QVERIFY(boxCode.contains("action=\"" + used + "/search.htm?search=y&v=1\""));
         QVERIFY(!boxCode.contains("http://"));
     }
@@ -440,7 +438,7 @@ private slots:
         window().btntiaoshiClick();
         fixture_.expectOneMessage(Icon::Error, kErrorCaption, "'4O' is not a valid integer value.");
         const std::string boxCode = pelmora::generatePreview(settingsFromFields(window())).searchBoxCode;
-        QCOMPARE(plainText(*window().mmoboxcode()), boxCode);
+        QCOMPARE(fixture_.boxCodeShown(), boxCode);
         QCOMPARE(previewFile(), firstPage);
         QCOMPARE(fixture_.requestedUrl(), firstUrl);
         window().btnpelmoraClick();
@@ -457,7 +455,7 @@ private slots:
         const pelmora::Settings previewed = settingsFromFields(window());
         QCOMPARE(previewed.edtdizhi, "https://shop.taobao.com");
         const pelmora::Preview expected = pelmora::generatePreview(previewed);
-        QCOMPARE(plainText(*window().mmoboxcode()), expected.searchBoxCode);
+        QCOMPARE(fixture_.boxCodeShown(), expected.searchBoxCode);
         QVERIFY(expected.searchBoxCode.starts_with("<form style=\"display:flex!important;"));
         const QByteArray page = previewFile();
         QCOMPARE(page, QByteArray::fromStdString(pelmora::previewPage(expected)));
@@ -502,7 +500,7 @@ private slots:
         fixture_.setField("chkxiandai", previewed);
         exportCode();
         fixture_.expectOneMessage(Icon::None, kNoticeCaption, combined ? kCombinedCopied : kBoxCopied);
-        QVERIFY(QGuiApplication::clipboard()->text().contains(plainText(*window().mmoboxcode()).c_str()));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(fixture_.boxCodeShown().c_str()));
     }
 
     // The modern search box reads the height as a number: an invalid one stops the preview at
@@ -523,7 +521,7 @@ private slots:
         QVERIFY(fixture_.previewAndWait());
         const QByteArray firstPage = previewFile();
         const QUrl firstUrl = browser().url();
-        const std::string firstBoxCode = plainText(*window().mmoboxcode());
+        const std::string firstBoxCode = fixture_.boxCodeShown();
         fixture_.setField("edtdizhi", "http://shop.taobao.com");
         fixture_.setField("edtanniuwenzi", "Go");
         fixture_.setField(field.toStdString(), text);
@@ -531,7 +529,7 @@ private slots:
         fixture_.expectOneMessage(Icon::Error, kErrorCaption, invalidNumberMessage(text));
         QCOMPARE(fixture_.fieldText("edtdizhi"),
                  QString(boxCodeKept ? "http://shop.taobao.com" : "https://shop.taobao.com"));
-        const std::string boxCode = plainText(*window().mmoboxcode());
+        const std::string boxCode = fixture_.boxCodeShown();
         if (boxCodeKept) QCOMPARE(boxCode, firstBoxCode);
         else QCOMPARE(boxCode, pelmora::generatePreview(settingsFromFields(window())).searchBoxCode);
         QVERIFY(boxCodeKept || boxCode.find("value=\"Go\"") != std::string::npos);
@@ -555,7 +553,7 @@ private slots:
         window().btntiaoshiClick();
         fixture_.expectOneMessage(Icon::Error, kErrorCaption, QString("'%1' is not a valid integer value.").arg(text));
         QCOMPARE(fixture_.control<QLineEdit>("edtdizhi").text(), QStringLiteral("https://shop.taobao.com"));
-        QVERIFY(window().mmoboxcode()->document()->isEmpty());
+        QVERIFY(fixture_.control<QPlainTextEdit>("mmoboxcode").document()->isEmpty());
         QVERIFY(!QFile::exists(fixture_.previewPath()));
         QCOMPARE(fixture_.requestedUrl(), QUrl(weblinks::kStartPage));
     }
@@ -577,7 +575,7 @@ private slots:
         fixture_.expectOneMessage(Icon::Error, kErrorCaption,
                          QString("Cannot create file \"%1\". %2.").arg(fixture_.previewPath(), reason));
         QCOMPARE(fixture_.control<QLineEdit>("edtdizhi").text(), QStringLiteral("http://shop.taobao.com"));
-        QCOMPARE(plainText(*window().mmoboxcode()), pelmora::generatePreview(settingsFromFields(window())).searchBoxCode);
+        QCOMPARE(fixture_.boxCodeShown(), pelmora::generatePreview(settingsFromFields(window())).searchBoxCode);
         QCOMPARE(fixture_.requestedUrl(), QUrl(weblinks::kStartPage));
     }
 
@@ -595,13 +593,13 @@ private slots:
     void exportCodeCombinesTheBannerWithThePreviewCode() {
         fixture_.setField("edtdizhi", "https://shop.taobao.com");
         QVERIFY(fixture_.previewAndWait());
-        const std::string boxCode = plainText(*window().mmoboxcode());
+        const std::string boxCode = fixture_.boxCodeShown();
         fixture_.setField("edtyoubianju", "12");
         fixture_.setField("edtanniuwenzi", "Later");
         window().btntiquClick();
         const pelmora::Settings now = settingsFromFields(window());
         const std::string combined = pelmora::combinedCode(now, boxCode);
-        QCOMPARE(plainText(*window().mmoallcode()), combined);
+        QCOMPARE(fixture_.allCodeShown(), combined);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(combined));
         QVERIFY(!QGuiApplication::clipboard()->text().contains("Later"));
         fixture_.expectOneMessage(Icon::None, kNoticeCaption, "搜索框与自定义代码结合生成并提取完毕！");
@@ -611,12 +609,12 @@ private slots:
         QVERIFY(fixture_.previewAndWait());
         window().btntiquClick();
         fixture_.messages().shown.clear();
-        const std::string combined = plainText(*window().mmoallcode());
+        const std::string combined = fixture_.allCodeShown();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         fixture_.setField("edtanniukuan", "$");
         window().btntiquClick();
         fixture_.expectOneMessage(Icon::Error, kErrorCaption, "'$' is not a valid integer value.");
-        QCOMPARE(plainText(*window().mmoallcode()), combined);
+        QCOMPARE(fixture_.allCodeShown(), combined);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 
@@ -630,7 +628,7 @@ private slots:
         combined ? window().btntiquClick() : window().btnpelmoraClick();
         fixture_.expectOneMessage(Icon::Information, kNoticeCaption, kNoPreviewText);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-        QVERIFY(window().mmoallcode()->document()->isEmpty());
+        QVERIFY(fixture_.control<QPlainTextEdit>("mmoallcode").document()->isEmpty());
     }
 
     void colorFieldsStartReadable_data() {
@@ -718,7 +716,7 @@ private slots:
         fixture_.doubleClick("edtsexi");
         fixture_.setField("edtwenzise", "#abc");
         QVERIFY(fixture_.previewAndWait());
-        const QString boxCode = QString::fromStdString(plainText(*window().mmoboxcode()));
+        const QString boxCode = QString::fromStdString(fixture_.boxCodeShown());
         QVERIFY(boxCode.contains("border:#FF3300 0px solid"));
         QVERIFY(boxCode.contains("color:#abc"));
     }
@@ -807,9 +805,8 @@ private slots:
         QVERIFY(window().close());
         QCOMPARE(QFile::exists(fixture_.previewPath()), fileRemains);
         if (fileRemains) QCOMPARE(previewFile(), QByteArray("mine"));
-        QVERIFY(window().mmoboxcode() == nullptr);
-        QVERIFY(window().mmoallcode() == nullptr);
-        QVERIFY(window().findChild<QPlainTextEdit*>("mmoboxcode") == nullptr);
+        QVERIFY(fixture_.findControl<QPlainTextEdit>("mmoboxcode") == nullptr);
+        QVERIFY(fixture_.findControl<QPlainTextEdit>("mmoallcode") == nullptr);
         QVERIFY(fixture_.messages().shown.empty());
     }
 };
