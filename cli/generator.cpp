@@ -255,11 +255,11 @@ Generated generate(const Request& request, std::istream& in) {
     const std::optional<std::string> boxCode =
         request.boxCodePath ? std::optional(readFile(*request.boxCodePath)) : std::nullopt;
     Preview preview = generatePreview(settings);
+    Generated generated{.text = {}, .warnings = request.warnings ? layoutWarnings(preview) : std::vector<LayoutWarning>{}};
     // The code given with --box-code stands for what the preview left, as the window's buffer
-    // would hold it.
+    // would hold it; the warnings are those of the preview the settings make.
     if (boxCode) preview.searchBoxCode = *boxCode;
-    Generated generated{.text = output.ofPreview(preview), .warnings = {}};
-    if (request.warnings) generated.warnings = layoutWarnings(preview);
+    generated.text = output.ofPreview(preview);
     return generated;
 }
 

@@ -78,7 +78,8 @@ Settings settingsOf(const std::vector<QString>& texts) {
 }
 
 QString defaultText(std::string_view name) {
-    return QString::fromStdString(defaultSettings().*findSettingField(name)->text);
+    const std::string_view text = findSettingField(name)->defaultText;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::vector<QString> defaultTexts() {
