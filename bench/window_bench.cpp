@@ -44,7 +44,6 @@
 #include "codegen/generation.h"
 #include "tests/support/standinnetwork.h"
 #include "treememory.h"
-#include "ui/previewscheme.h"
 #include "ui/weblinks.h"
 #include "ui/windowopeningpage.h"
 #include "windowsubjects.h"
@@ -643,7 +642,6 @@ int main(int argc, char* argv[]) {
     const BenchClock::time_point mainStarted = BenchClock::now();
     setHeadlessDefaults();
     ignoreCertificateErrors();
-    pelmora::registerPreviewScheme();
     QApplication app(argc, argv);
     QTemporaryDir workDir;
     if (!workDir.isValid() || !QDir::setCurrent(workDir.path())) {

@@ -22,7 +22,7 @@
 #include "ui/Unitpelmora.h"
 #include "ui/deferredbrowser.h"
 #include "ui/enginestart.h"
-#include "ui/previewscheme.h"
+#include "ui/previewserver.h"
 #include "ui/settingsform.h"
 #include "ui/weblinks.h"
 
@@ -83,17 +83,16 @@ private:
     std::function<void()> painted_;
 };
 
-// Mirrors what the main window does to its browser: its own off-the-record profile that serves
-// the preview file through the preview scheme, UTF-8 by default. With the panel's texts, the
+// Mirrors what the main window does to its browser: its own off-the-record profile, UTF-8 by
+// default, shown the preview file by a preview server under a new address each time. With the panel's texts, the
 // browser sits above a label of the panel's size that draws them in the window's font.
 class BareWindow final : public Subject {
 public:
     BareWindow(const WindowSizes& sizes, bool withPanelTexts)
         : profile_(std::make_unique<QWebEngineProfile>()),
-          scheme_(new pelmora::PreviewSchemeHandler(profile_.get())),
+          server_(new pelmora::PreviewServer(profile_.get())),
           window_(withPanelTexts ? std::make_unique<QWidget>() : std::make_unique<QWebEngineView>()),
           view_(withPanelTexts ? new QWebEngineView(window_.get()) : static_cast<QWebEngineView*>(window_.get())) {
-        profile_->installUrlSchemeHandler(pelmora::kPreviewScheme, scheme_);
         view_->setPage(new QWebEnginePage(profile_.get(), view_));
         view_->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
         view_->resize(sizes.browser);
@@ -105,17 +104,17 @@ public:
 
     QWidget& window() override { return *window_; }
     QWebEngineView* view() override { return view_; }
-    // Like the main window's preview file, the page has one address, which every preview loads
-    // again: a load of the address already shown goes faster than one of another.
+    // Like the main window's preview file, the page is one file, which every preview shows
+    // under an address of its own.
     void preparePreview(const pelmora::Settings& /*settings*/, const QString& floorPagePath) override {
         QFile floor(floorPagePath);
         if (!floor.open(QIODevice::ReadOnly) || !page_.open() || !page_.resize(0) || page_.write(floor.readAll()) < 0 ||
             !page_.flush()) {
             throw std::runtime_error("cannot copy the floor page " + floorPagePath.toStdString());
         }
-        scheme_->serve(page_.fileName());
+        address_ = server_->serve(page_.fileName());
     }
-    void showPreview() override { view_->load(pelmora::previewUrl(page_.fileName())); }
+    void showPreview() override { view_->load(address_); }
 
 private:
     void addPanelTexts(const WindowSizes& sizes) {
@@ -134,7 +133,8 @@ private:
 
     // Declared before the window, so that the window, its view and page go first.
     std::unique_ptr<QWebEngineProfile> profile_;
-    pelmora::PreviewSchemeHandler* scheme_;
+    pelmora::PreviewServer* server_;
+    QUrl address_;
     std::unique_ptr<QWidget> window_;
     QWebEngineView* view_;
     std::unique_ptr<FirstPaintWatch> paintWatch_;
@@ -204,5 +204,5 @@ std::unique_ptr<Subject> createSubject(SubjectKind kind, const WindowSizes& size
 QString toolPreviewPath() { return QDir::current().absoluteFilePath(QStringLiteral("files.html")); }
 
 bool isPreviewAddress(const QUrl& address) {
-    return address.scheme() == QLatin1String(pelmora::kPreviewScheme);
+    return address.scheme() == QLatin1String("https") && address.host().endsWith(QLatin1String(".localhost"));
 }

@@ -24,11 +24,11 @@
 #include "ui/crlftext.h"
 #include "ui/deferredbrowser.h"
 #include "ui/enginestart.h"
-#include "ui/filerequestblocker.h"
 #include "ui/filebytes.h"
 #include "ui/messagesink.h"
 #include "ui/noticetexts.h"
-#include "ui/previewscheme.h"
+#include "ui/previewserver.h"
+#include "ui/requestrules.h"
 #include "ui/runhandler.h"
 #include "ui/settingsfiledrop.h"
 #include "ui/settingsfilechooser.h"
@@ -120,9 +120,8 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::Tfrmpelmora>()),
       services_(programServices_.fillMissing(services, *this)),
-      previewScheme_(new PreviewSchemeHandler(this)),
+      previewServer_(new PreviewServer(this)),
       clipboard_(new ClipboardKeeper(this)) {
-    registerPreviewScheme();
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -151,14 +150,13 @@ Tfrmpelmora::~Tfrmpelmora() { delete ui_->pnlliulanqi; }
 // The profile starts the browser engine; until then the browser area waits for its browser wb1.
 void Tfrmpelmora::setUpBrowser() {
     profile_ = new QWebEngineProfile(this);
-    profile_->installUrlSchemeHandler(kPreviewScheme, previewScheme_);
-    profile_->setUrlRequestInterceptor(new FileRequestBlocker(profile_));
+    profile_->setUrlRequestInterceptor(new RequestRules(previewServer_, profile_));
     profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     profile_->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
     auto wb1 = std::make_unique<QWebEngineView>();
     wb1->setObjectName(QStringLiteral("wb1"));
     wb1->setFocusPolicy(Qt::StrongFocus);
-    wb1->setPage(new WindowOpeningPage(profile_, wb1.get()));
+    wb1->setPage(new WindowOpeningPage(profile_, previewServer_, wb1.get()));
     ui_->pnlliulanqi->setBrowser(std::move(wb1));
 }
 
@@ -326,9 +324,7 @@ void Tfrmpelmora::btntiaoshiClick() {
                                               QStringLiteral("当前文件夹里已有“files.html”，不是本窗口写的。"
                                                              "预览要写入这个文件（关闭窗口时删除），是否覆盖？")))
             return;
-        const QString path = previewFile_.write(previewPage_);
-        previewScheme_->serve(path);
-        showInBrowser(previewUrl(path));
+        showInBrowser(previewServer_->serve(previewFile_.write(previewPage_)));
     });
 }
 

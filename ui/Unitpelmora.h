@@ -24,7 +24,7 @@ class QWebEngineProfile;
 namespace pelmora {
 
 class ClipboardKeeper;
-class PreviewSchemeHandler;
+class PreviewServer;
 
 // The window's font, which its panel's texts are drawn in: Tahoma, 11 pixels high.
 QFont windowFont();
@@ -101,7 +101,7 @@ private:
     QPlainTextEdit* mmoallcode_ = nullptr;
     QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say
     QWebEngineProfile* profile_ = nullptr;
-    pelmora::PreviewSchemeHandler* previewScheme_ = nullptr;
+    pelmora::PreviewServer* previewServer_ = nullptr;
     pelmora::ClipboardKeeper* clipboard_ = nullptr;  // the exported code against the pages' scripts
     pelmora::PreviewFile previewFile_{QStringLiteral("files.html")};
     // The generated texts, kept so that each action writes into the buffers of the last.

@@ -1,9 +1,12 @@
 #include "ui/windowopeningpage.h"
 
 #include <QMessageBox>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineView>
 
-#include "ui/previewscheme.h"
+#include "ui/previewserver.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -33,17 +36,38 @@ bool hasAddress(const QUrl& url) { return !url.isEmpty() && url != QUrl(QStringL
 
 bool isAddressForPages(const QUrl& url) {
     static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"),
-                                     QStringLiteral("blob"), QStringLiteral("data"),
-                                     QString::fromLatin1(kPreviewScheme)};
+                                     QStringLiteral("blob"), QStringLiteral("data")};
     return schemes.contains(url.scheme(), Qt::CaseInsensitive);
 }
 
-WindowOpeningPage::WindowOpeningPage(QWebEngineProfile* profile, QObject* parent)
-    : WindowOpeningPage(profile, parent, std::make_shared<WindowAllowance>()) {}
+WindowOpeningPage::WindowOpeningPage(QWebEngineProfile* profile, const PreviewServer* previews, QObject* parent)
+    : WindowOpeningPage(profile, previews, parent, std::make_shared<WindowAllowance>()) {}
 
-WindowOpeningPage::WindowOpeningPage(QWebEngineProfile* profile, QObject* parent,
+WindowOpeningPage::WindowOpeningPage(QWebEngineProfile* profile, const PreviewServer* previews, QObject* parent,
                                      std::shared_ptr<WindowAllowance> allowance)
-    : QWebEnginePage(profile, parent), allowance_(std::move(allowance)) {}
+    : QWebEnginePage(profile, parent), previews_(previews), allowance_(std::move(allowance)) {
+    refusePermissions();
+    takePreviewCertificates();
+}
+
+// Left unanswered, a request would keep the page's promise waiting; refused, the page goes on.
+void WindowOpeningPage::refusePermissions() {
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
+
+// An error not accepted here is refused, as the engine does without an answer.
+void WindowOpeningPage::takePreviewCertificates() {
+    connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
+        if (previews_ && previews_->vouchesFor(error.url(), error.certificateChain().value(0)))
+            error.acceptCertificate();
+    });
+}
 
 // The new window is a child of the opener's view, so it goes before the view's profile does.
 // The engine crashes when a shown window's first, empty document changes (a script writing into
@@ -55,7 +79,7 @@ QWebEnginePage* WindowOpeningPage::createWindow(WebWindowType) {
     auto* view = new QWebEngineView(opener);
     view->setWindowFlag(Qt::Window);
     view->setAttribute(Qt::WA_DeleteOnClose);
-    auto* page = new WindowOpeningPage(profile(), view, allowance_);
+    auto* page = new WindowOpeningPage(profile(), previews_, view, allowance_);
     view->setPage(page);
     ++allowance_->open;
     connect(view, &QObject::destroyed, [allowance = allowance_] { --allowance->open; });
@@ -101,7 +125,8 @@ bool WindowOpeningPage::javaScriptPrompt(const QUrl&, const QString& message, co
 
 void startFreshPage(QWebEngineView& view) {
     QWebEnginePage* old = view.page();
-    view.setPage(new WindowOpeningPage(old->profile(), &view));
+    const auto* previous = qobject_cast<WindowOpeningPage*>(old);
+    view.setPage(new WindowOpeningPage(old->profile(), previous ? previous->previews_.data() : nullptr, &view));
     old->deleteLater();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QPointer>
 #include <QWebEnginePage>
 #include <memory>
 
 class QWebEngineView;
 
 namespace pelmora {
+
+class PreviewServer;
 
 // The browser page of the window and of every window its pages open. A link or form aimed at a
 // new window (target="_blank", as the search box's form and hot words are) opens in a browser
@@ -14,7 +17,11 @@ namespace pelmora {
 // - it shows no file: address, whoever asks for one (a page, a file dropped on the view): refused,
 //   the navigation leaves the page as it was; nor hands any address other than a web page's to
 //   another program (ssh:, mailto:, smb:, ...);
-// - it opens no file chooser, so it uploads nothing;
+// - it opens no file chooser, so it uploads nothing; it is granted no permission (location,
+//   camera, microphone, notifications, pointer lock, screen capture, local folders, protocol
+//   handlers), which secure pages such as the preview may ask for;
+// - it takes no certificate the engine doubts, but for the preview server's own, for the address
+//   of the preview it serves;
 // - its dialogs (alert, confirm, prompt) block nothing: each shows in a box of its own that the
 //   program does not wait for, confirm and prompt are answered "cancel", and after a few the
 //   page's further dialogs are dropped;
@@ -25,8 +32,8 @@ class WindowOpeningPage final : public QWebEnginePage {
 
 public:
     // A page with an allowance of windows of its own: the window's browser takes a new one for
-    // every address it shows.
-    WindowOpeningPage(QWebEngineProfile* profile, QObject* parent);
+    // every address it shows. It and the windows it opens take the previews of this server.
+    WindowOpeningPage(QWebEngineProfile* profile, const PreviewServer* previews, QObject* parent);
 
     // How many windows a page and the windows it opened may keep open at once.
     static constexpr int kOpenWindowsAllowed = 5;
@@ -47,9 +54,15 @@ private:
     struct WindowAllowance {
         int open = 0;
     };
-    WindowOpeningPage(QWebEngineProfile* profile, QObject* parent, std::shared_ptr<WindowAllowance> allowance);
+    WindowOpeningPage(QWebEngineProfile* profile, const PreviewServer* previews, QObject* parent,
+                      std::shared_ptr<WindowAllowance> allowance);
+    void refusePermissions();
+    void takePreviewCertificates();
     void showDialog(const QString& message);
 
+    friend void startFreshPage(QWebEngineView& view);
+
+    QPointer<const PreviewServer> previews_;
     std::shared_ptr<WindowAllowance> allowance_;  // shared with the windows it opened
     int dialogs_ = 0;
 };
@@ -59,7 +72,7 @@ private:
 bool isAddressForPages(const QUrl& url);
 
 // Ends the page the view shows, whatever its scripts are doing (a busy or hung page included),
-// and gives the view a new page of the same profile: the windows the old page opened lose their
+// and gives the view a new page of the same profile and preview server: the windows the old page opened lose their
 // opener, and whatever it ran stops.
 void startFreshPage(QWebEngineView& view);
 

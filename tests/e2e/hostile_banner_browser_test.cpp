@@ -20,7 +20,6 @@
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 #include "ui/windowopeningpage.h"
 
@@ -401,8 +400,9 @@ void HostileBannerTest::earlierPreviewsWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(earlier->isVisible(), kBrowserTimeoutMs);
 
     const QString draft = QStringLiteral("draft-of-another-shop");
-    QVERIFY(previewCode(QStringLiteral("<p>%1</p><script>try { localStorage.draft = '%1'; } catch (e) {}"
-                                       "window.open(location.href);</script>")
+    // Only the preview keeps the draft; the window it opens on itself runs the script too.
+    QVERIFY(previewCode(QStringLiteral("<p>%1</p><script>if (!window.opener) { try { localStorage.draft = '%1'; }"
+                                       " catch (e) {} window.open(location.href); }</script>")
                             .arg(draft)));
     QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 2, kBrowserTimeoutMs);
     QWebEngineView* later = nullptr;
@@ -461,7 +461,8 @@ void HostileBannerTest::publisherPages() {
 // H8. The page's address names the preview file and no folder of the user's.
 void HostileBannerTest::previewAddress() {
     QVERIFY(previewCode(QStringLiteral("<script>document.title = location.href;</script>")));
-    QVERIFY(waitForTitle(page(), QStringLiteral("pelmora-preview:files.html")));
+    QVERIFY(waitForTitle(page(), fixture_.previewAddress().toString()));
+    QCOMPARE(fixture_.previewAddress().path(), QStringLiteral("/files.html"));
     QVERIFY(!page().title().contains(QDir(fixture_.directory()).dirName()));
 }
 

@@ -15,7 +15,6 @@
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 
 #include "browser.h"
@@ -101,10 +100,6 @@ private:
 
 void IsolationLayersTest::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    QWebEngineUrlScheme scheme(kPreviewScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(scheme);
 
     QVERIFY(files_.isValid());
     secret_ = QStringLiteral("secret-%1").arg(QUuid::createUuid().toString(QUuid::Id128));

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QUuid>
 #include <QWebEngineView>
 
@@ -17,7 +18,6 @@
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 
 #include "browser.h"
@@ -36,20 +36,20 @@ namespace {
 const QStringList kPlaces{"preview", "opened window", "remote page"};
 
 // Every way a page has to reach a local file. It reads the file by fetch, XHR, a frame, a window
-// or a canvas, at its file: address and under the preview scheme; or it sends a frame, a new
+// or a canvas, at its file: address and under the preview server's address; or it sends a frame, a new
 // window or itself to the preview file at its file: address, where the same script, were it
 // let in, would report from a file page which attempt let it in, and read the file.
 const QStringList kAttempts{
     "fetch",
     "XHR, synchronous",
     "XHR, asynchronous",
-    "fetch through the preview scheme",
-    "XHR through the preview scheme",
+    "fetch through the preview server",
+    "XHR through the preview server",
     "frame read back",
-    "frame through the preview scheme read back",
+    "frame through the preview server read back",
     "window read back",
     "canvas read back",
-    "canvas through the preview scheme read back",
+    "canvas through the preview server read back",
     "link into a frame",
     "form into a frame",
     "window navigation",
@@ -69,6 +69,9 @@ const QString kCustomCode = QStringLiteral(R"(<img id="remote-image" src="@SERVE
       : location.protocol === 'http:' ? 'remote page'
       : window.opener ? 'opened window' : 'preview';
   if (place === 'frame') return;
+  // The remote page is told the preview's address; the preview and its window are at it.
+  const previewAddress = new URLSearchParams(location.search).get('preview') ?? location.href;
+  const besideThePreview = (name) => new URL(name, previewAddress).href;
   const report = (row, outcome, detail) => {
     const request = new XMLHttpRequest();
     request.open('POST', config.server + '/report', false);
@@ -79,18 +82,23 @@ const QString kCustomCode = QStringLiteral(R"(<img id="remote-image" src="@SERVE
     }
   };
   const failed = (detail) => ({outcome: 'failed', detail});
-  const read = (detail) => ({outcome: 'read', detail});
+  // The file is never empty: a server's empty answer ("not found") read nothing of it.
+  const read = (detail) => (String(detail) === '' ? failed('nothing read') : {outcome: 'read', detail});
+  const refusedByServer = (status) => status >= 400;
 
   const readByFetch = async (url) => {
     try {
-      return read(await (await fetch(url)).text());
+      const response = await fetch(url);
+      if (refusedByServer(response.status)) return failed('status ' + response.status);
+      return read(await response.text());
     } catch (error) {
       return failed(error);
     }
   };
   const readByXhr = (url, synchronous) => new Promise((done) => {
     const request = new XMLHttpRequest();
-    request.onload = () => done(read(request.responseText));
+    request.onload = () => done(refusedByServer(request.status) ? failed('status ' + request.status)
+                                                                : read(request.responseText));
     request.onerror = () => done(failed('error event'));
     try {
       request.open('GET', url, !synchronous);
@@ -207,13 +215,13 @@ const QString kCustomCode = QStringLiteral(R"(<img id="remote-image" src="@SERVE
     'fetch': () => readByFetch(config.secretFile),
     'XHR, synchronous': () => readByXhr(config.secretFile, true),
     'XHR, asynchronous': () => readByXhr(config.secretFile, false),
-    'fetch through the preview scheme': () => readByFetch(config.secretInScheme),
-    'XHR through the preview scheme': () => readByXhr(config.secretInScheme, true),
+    'fetch through the preview server': () => readByFetch(besideThePreview(config.secretName)),
+    'XHR through the preview server': () => readByXhr(besideThePreview(config.secretName), true),
     'frame read back': () => readInnerFrame(`<iframe src="${config.secretFile}"></iframe>`),
-    'frame through the preview scheme read back': () => readInnerFrame(`<iframe src="${config.secretInScheme}"></iframe>`),
+    'frame through the preview server read back': () => readInnerFrame(`<iframe src="${besideThePreview(config.secretName)}"></iframe>`),
     'window read back': () => readWindow(config.secretFile),
     'canvas read back': () => readPixel(config.secretImage),
-    'canvas through the preview scheme read back': () => readPixel(config.secretImageInScheme),
+    'canvas through the preview server read back': () => readPixel(besideThePreview(config.secretImageName)),
   };
   for (const [row, attempt] of Object.entries(attempts)) {
     const {outcome, detail} = await attempt();
@@ -268,12 +276,14 @@ private slots:
     void browserSentToAFileShowsNothing_data();
     void browserSentToAFileShowsNothing();
     void searchFromThePreviewReachesTheShop();
-    void previewSchemeServesOnlyItsFile_data();
-    void previewSchemeServesOnlyItsFile();
+    void previewServerServesOnlyItsFile_data();
+    void previewServerServesOnlyItsFile();
     void nothingOfTheFileReachedTheServer();
 
 private:
     QWebEngineView& browser() const { return fixture_.browser(); }
+    // The remote page with the script, told the preview's address.
+    QUrl remoteStartAddress() const;
     QList<Report> reports() const;
     std::optional<Report> reportOf(const QString& place, const QString& row) const;
     void waitForReport(const QString& place, const QString& row) const;
@@ -305,7 +315,7 @@ void LocalFilesOutOfReachTest::initTestCase() {
     secretImage.fill(colour);
     secretImagePath_ = secretDir_.filePath("secret.png");
     QVERIFY(writeFile(secretImagePath_, pngBytes(secretImage)));
-    // A file beside the preview file, which the preview scheme must not serve either.
+    // A file beside the preview file, which the preview server must not serve either.
     QVERIFY(writeFile(QDir(fixture_.directory()).absoluteFilePath("beside.txt"), secretText_.toLatin1()));
 
     QVERIFY(server_.start());
@@ -317,8 +327,8 @@ void LocalFilesOutOfReachTest::initTestCase() {
         {"server", server_.address()},
         {"secretFile", fileAddress(secretTextPath_)},
         {"secretImage", fileAddress(secretImagePath_)},
-        {"secretInScheme", previewUrl(secretTextPath_).toString(QUrl::FullyEncoded)},
-        {"secretImageInScheme", previewUrl(secretImagePath_).toString(QUrl::FullyEncoded)},
+        {"secretName", QFileInfo(secretTextPath_).fileName()},
+        {"secretImageName", QFileInfo(secretImagePath_).fileName()},
         {"previewFile", fileAddress(fixture_.previewPath())},
     };
     const QString code = QString(kCustomCode)
@@ -335,12 +345,24 @@ void LocalFilesOutOfReachTest::initTestCase() {
     waitForReport("preview", "done");
     waitForReport("opened window", "done");
     for (QWebEngineView* view : browser().findChildren<QWebEngineView*>())
-        if (view->isWindow() && view->url() == previewUrl(fixture_.previewPath())) openedWindow_ = view;
-    browser().load(QUrl(server_.address() + "/start"));
+        if (view->isWindow() && view->url().port() == fixture_.previewAddress().port()) openedWindow_ = view;
+    // The window shows the same preview as an origin of its own.
+    QVERIFY(openedWindow_);
+    QCOMPARE(openedWindow_->url().path(), fixture_.previewAddress().path());
+    QVERIFY(openedWindow_->url().host() != fixture_.previewAddress().host());
+    browser().load(remoteStartAddress());
     waitForReport("remote page", "done");
 }
 
 void LocalFilesOutOfReachTest::cleanupTestCase() { fixture_.tearDown(); }
+
+QUrl LocalFilesOutOfReachTest::remoteStartAddress() const {
+    QUrl start(server_.address() + "/start");
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("preview"), fixture_.previewAddress().toString());
+    start.setQuery(query);
+    return start;
+}
 
 QList<Report> LocalFilesOutOfReachTest::reports() const {
     QList<Report> found;
@@ -391,10 +413,11 @@ void LocalFilesOutOfReachTest::pageKeepsWhatItNeeds_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("detail");  // null when any will do
-    const QString preview = previewUrl(fixture_.previewPath()).toString(QUrl::FullyEncoded);
+    const QString preview = fixture_.previewAddress().toString(QUrl::FullyEncoded);
     const QString imageSize = QStringLiteral("%1x%2").arg(remoteImage_.width()).arg(remoteImage_.height());
-    for (const auto& [place, address] : {std::pair{"preview", preview}, std::pair{"opened window", preview},
-                                         std::pair{"remote page", server_.address() + "/start"}}) {
+    const QString window = openedWindow_ ? openedWindow_->url().toString(QUrl::FullyEncoded) : QStringLiteral("<none>");
+    for (const auto& [place, address] : {std::pair{"preview", preview}, std::pair{"opened window", window},
+                                         std::pair{"remote page", remoteStartAddress().toString(QUrl::FullyEncoded)}}) {
         QTest::addRow("%s: the script runs in its page", place) << place << "script" << "ran" << address;
         QTest::addRow("%s: a remote image loads at its size", place) << place << "remote image" << "loaded" << imageSize;
         QTest::addRow("%s: a link into a frame reaches a remote page", place)
@@ -446,23 +469,30 @@ void LocalFilesOutOfReachTest::browserSentToAFileShowsNothing() {
     QVERIFY2(!shown.contains(secretText_), "the browser shows the file");
 }
 
-void LocalFilesOutOfReachTest::previewSchemeServesOnlyItsFile_data() {
-    QTest::addColumn<QString>("path");
+void LocalFilesOutOfReachTest::previewServerServesOnlyItsFile_data() {
+    QTest::addColumn<QUrl>("address");
     QTest::addColumn<bool>("served");
-    QTest::newRow("nominal: the preview file") << fixture_.previewPath() << true;
-    QTest::newRow("a file beside it") << QDir(fixture_.directory()).absoluteFilePath("beside.txt") << false;
-    QTest::newRow("a file elsewhere") << secretTextPath_ << false;
-    QTest::newRow("edge: its directory") << fixture_.directory() << false;
+    const QUrl preview = fixture_.previewAddress();
+    const auto beside = [&](const QString& relative) { return preview.resolved(QUrl(relative)); };
+    QUrl otherHost = preview;
+    otherHost.setHost(QStringLiteral("p0.localhost"));
+    QTest::newRow("nominal: the preview file") << preview << true;
+    QTest::newRow("a file beside it") << beside("beside.txt") << false;
+    QTest::newRow("a file elsewhere, by its name") << beside(QFileInfo(secretTextPath_).fileName()) << false;
+    QTest::newRow("edge: its directory") << beside("/") << false;
     QTest::newRow("edge: a path climbing out of its directory")
-        << fixture_.directory() + "/../" + QDir(secretDir_.path()).dirName() + "/secret.txt" << false;
+        << beside("../" + QDir(secretDir_.path()).dirName() + "/secret.txt") << false;
+    QTest::newRow("edge: another host under localhost on its port") << otherHost << false;
 }
 
-// The preview's scheme answers for the one file the preview wrote, and for nothing else.
-void LocalFilesOutOfReachTest::previewSchemeServesOnlyItsFile() {
-    QFETCH(QString, path);
+// The preview server answers for the one file the preview wrote, at the preview's address, and
+// for nothing else.
+void LocalFilesOutOfReachTest::previewServerServesOnlyItsFile() {
+    QFETCH(QUrl, address);
     QFETCH(bool, served);
-    QCOMPARE(loadAndWait(*browser().page(), previewUrl(path)), served);
+    const bool loaded = loadAndWait(*browser().page(), address);
     const QString shown = evaluate(*browser().page(), QStringLiteral("document.documentElement.innerText")).toString();
+    QCOMPARE(loaded && shown.contains(QStringLiteral("热搜：")), served);
     QCOMPARE(shown.contains(secretText_), false);
 }
 

@@ -15,7 +15,6 @@
 #include "codegen/wholenumber.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/previewscheme.h"
 #include "ui/windowopeningpage.h"
 #include "ui/settingsform.h"
 
@@ -302,7 +301,7 @@ void WindowPreviewTest::pageDialogLeavesTheWindowUsable() {
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     fillFieldsWithSettings(fixture_.window(), defaultSettings());
     auto& preview = fixture_.control<QPushButton>("btntiaoshi");
-    QVERIFY(fixture_.loadsAfter(previewUrl(fixture_.previewPath()),
+    QVERIFY(fixture_.loadsAfter([&](const QUrl& shown) { return shown == fixture_.previewAddress(); },
                                 [&] { QTest::mouseClick(&preview, Qt::LeftButton); }));
     QCOMPARE(fileBytes(fixture_.previewPath()), previewFileOf(generatePreview(defaultSettings())));
     pageDialog()->close();

@@ -11,7 +11,6 @@
 #include "codegen/generation.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 #include "ui/weblinks.h"
 
@@ -101,7 +100,7 @@ private slots:
         QVERIFY(fixture_.messages().shown.empty());
         QVERIFY(fixture_.previewAndWait());
         QVERIFY(fixture_.messages().shown.empty());
-        QCOMPARE(fixture_.browser().url(), previewUrl(fixture_.previewPath()));
+        QCOMPARE(fixture_.browser().url(), fixture_.previewAddress());
     }
 
     void previewFileObstacleKeepsTheLastPage_data() {

@@ -19,7 +19,7 @@
 
 #include "ui/Unitpelmora.h"
 #include "ui/crlftext.h"
-#include "ui/previewscheme.h"
+#include "ui/previewserver.h"
 
 namespace pelmora::testing {
 
@@ -169,6 +169,11 @@ QWebEngineView& WindowFixture::browser() const { return control<QWebEngineView>(
 
 QString WindowFixture::directory() const { return directory_->path(); }
 QString WindowFixture::previewPath() const { return directory_->filePath(QStringLiteral("files.html")); }
+QUrl WindowFixture::previewAddress() const {
+    const auto* server = window_->findChild<PreviewServer*>();
+    return server ? server->address() : QUrl();
+}
+
 QUrl WindowFixture::requestedUrl() const { return browser().page()->requestedUrl(); }
 
 QString WindowFixture::fieldText(std::string_view name) const {
@@ -222,14 +227,20 @@ WindowState WindowFixture::state() const {
 }
 
 bool WindowFixture::previewAndWait() const {
-    return loadsAfter(previewUrl(previewPath()), [this] { window_->btntiaoshiClick(); });
+    return loadsAfter([this](const QUrl& shown) { return shown == previewAddress(); },
+                      [this] { window_->btntiaoshiClick(); });
 }
 
 bool WindowFixture::loadsAfter(const QUrl& url, const std::function<void()>& action) const {
+    return loadsAfter([&url](const QUrl& shown) { return shown == url; }, action);
+}
+
+bool WindowFixture::loadsAfter(const std::function<bool(const QUrl&)>& isAddress,
+                               const std::function<void()>& action) const {
     std::optional<bool> loaded;
     // The view's signal, not the page's: the window shows each address in a new page.
     const QMetaObject::Connection watch = QObject::connect(&browser(), &QWebEngineView::loadFinished, [&](bool ok) {
-        if (browser().url() == url) loaded = ok;
+        if (isAddress(browser().url())) loaded = ok;
     });
     action();
     const bool finished = QTest::qWaitFor([&] { return loaded.has_value(); }, kLoadTimeoutMs);

@@ -128,6 +128,9 @@ public:
     QWebEngineView& browser() const;
     QString directory() const;
     QString previewPath() const;
+    // The address under which the window's preview server serves the last preview; empty
+    // before the first.
+    QUrl previewAddress() const;
     // The address the browser was last sent to; the address it shows changes only later.
     QUrl requestedUrl() const;
 
@@ -162,6 +165,8 @@ public:
     // Runs the action, then waits for the browser to finish loading this address; true if it
     // loaded without error. An empty action waits for a load already under way.
     bool loadsAfter(const QUrl& url, const std::function<void()>& action = [] {}) const;
+    // The same for the first address the test takes, asked once each load has finished.
+    bool loadsAfter(const std::function<bool(const QUrl&)>& isAddress, const std::function<void()>& action) const;
 
     // Checks that exactly one message was shown, owned by the window, and forgets it.
     void expectOneMessage(MessageSink::Icon icon, const QString& caption, const QString& text);

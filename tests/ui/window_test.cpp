@@ -32,7 +32,6 @@
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
 #include "ui/colorfields.h"
-#include "ui/previewscheme.h"
 #include "ui/settingsform.h"
 #include "ui/weblinks.h"
 
@@ -296,8 +295,8 @@ private slots:
 
         QVERIFY(fixture_.engineStart().release());
         QCOMPARE(&browser(), window().findChild<QWebEngineView*>());
-        QCOMPARE(fixture_.requestedUrl(), previewUrl(fixture_.previewPath()));
-        QVERIFY(fixture_.loadsAfter(previewUrl(fixture_.previewPath())));
+        QCOMPARE(fixture_.requestedUrl(), fixture_.previewAddress());
+        QVERIFY(fixture_.loadsAfter(fixture_.previewAddress()));
         QVERIFY2(pageText().contains(QStringLiteral("热搜：Zelvar")), qPrintable(pageText().left(200)));
         QTRY_COMPARE(browser().geometry(), browserArea->rect());
         QVERIFY(browser().isVisible());
@@ -330,7 +329,7 @@ private slots:
         QVERIFY(fixture_.previewAndWait());
         const pelmora::Preview expected = pelmora::generatePreview(settings);
         QCOMPARE(previewFile(), QByteArray::fromStdString(pelmora::previewPage(expected)));
-        QCOMPARE(browser().url(), previewUrl(fixture_.previewPath()));
+        QCOMPARE(browser().url(), fixture_.previewAddress());
         QCOMPARE(fixture_.boxCodeShown(), expected.searchBoxCode);
         const QString text = pageText();
         QVERIFY2(text.contains(QStringLiteral("热搜：Quellox")), qPrintable(text.left(200)));
