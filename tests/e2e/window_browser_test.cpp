@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include "browser.h"
 #include "expectedlayout.h"
 #include "generatedpages.h"
+#include "localfiles.h"
 #include "pagemeasure.h"
 #include "pastedlayout.h"
 #include "searchboxsizes.h"
@@ -35,6 +37,15 @@ Q_DECLARE_METATYPE(pelmora::Settings)
 namespace {
 
 const QString kBodyText = QStringLiteral("document.body.innerText");
+const QByteArray kShopName = "shop.test";
+
+// The shop's address under its name, with the scheme given.
+QString underShopName(const ShopServer& shop, const QString& scheme) {
+    QUrl address(shop.address());
+    address.setScheme(scheme);
+    address.setHost(QString::fromLatin1(kShopName));
+    return address.toString();
+}
 
 }  // namespace
 
@@ -52,6 +63,8 @@ private slots:
     void modernPreviewInWindow_data();
     void modernPreviewInWindow();
     void searchesFromTheModernPreviewReachTheShop();
+    void previewIsASecurePage_data();
+    void previewIsASecurePage();
     void windowClosedByAPageGoes_data();
     void windowClosedByAPageGoes();
     void pageDialogLeavesTheWindowUsable();
@@ -69,7 +82,10 @@ private:
 
 void WindowPreviewTest::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    // The window comes first: it registers its preview scheme before any other browser object.
+    // The shops of these tests are on this machine under a name of the web's: pages treat
+    // addresses of this machine as secure, a shop's never. Read when the window's engine starts.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " \"--host-resolver-rules=MAP " +
+                                              kShopName + " 127.0.0.1\"");
     QVERIFY(fixture_.open());
     fixture_.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixture_.window()));
@@ -245,6 +261,65 @@ void WindowPreviewTest::searchesFromTheModernPreviewReachTheShop() {
     QCOMPARE(followed->method, "GET");
     QCOMPARE(followed->query.queryItemValue("keyword", QUrl::FullyDecoded), QStringLiteral("连衣裙"));
     QCOMPARE(openedWindows(), 2);
+    closeOpenedWindows(fixture_.browser());
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 0, kBrowserTimeoutMs);
+}
+
+void WindowPreviewTest::previewIsASecurePage_data() {
+    QTest::addColumn<QString>("modern");  // chkxiandai
+    QTest::newRow("classic layout") << "0";
+    QTest::newRow("modern layout") << "1";
+}
+
+// The preview is shown as the shop's https pages are: a secure page, which asks for an http image
+// of the custom code over https (an https server answers it, at its size) and whose search goes
+// where the code sends it: the classic code's to the http address typed, which this engine sends
+// from an https page as from the preview, with no warning page of its own; the warnings line
+// names each http address. Without the secure page the image would be asked for over http from
+// the https server, and would not load.
+void WindowPreviewTest::previewIsASecurePage() {
+    QFETCH(QString, modern);
+    ShopServer imageHost;
+    QVERIFY(imageHost.startSecure(makeThrowAwayCertificate()));
+    QImage image(13, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    imageHost.serve("/ad.png", "image/png", pngBytes(image));
+    ShopServer plainShop;
+    QVERIFY(plainShop.start());
+    const QString imageAddress = underShopName(imageHost, QStringLiteral("http")) + QStringLiteral("/ad.png");
+    const QString shopAddress = underShopName(plainShop, QStringLiteral("http"));
+
+    Settings settings = defaultSettings();
+    settings.chkxiandai = modern.toStdString();
+    settings.edtdizhi = shopAddress.toStdString();
+    settings.mmozidingyi = localBannerCode(QDir::current(), parseWholeNumber(settings.edtzidingyigao)) +
+                           QStringLiteral("<img id=\"ad\" style=\"position:absolute;left:0;bottom:0\" src=\"%1\">").arg(imageAddress).toStdString();
+    fillFieldsWithSettings(fixture_.window(), settings);
+    QVERIFY(fixture_.previewAndWait());
+
+    QCOMPARE(evaluate(windowPage(), QStringLiteral("location.protocol + ' ' + isSecureContext")).toString(),
+             QStringLiteral("https: true"));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(windowPage(), QStringLiteral("document.getElementById('ad').complete")).toBool(),
+                             kBrowserTimeoutMs);
+    QCOMPARE(evaluate(windowPage(), QStringLiteral("(ad => ad.naturalWidth + 'x' + ad.naturalHeight)"
+                                                   "(document.getElementById('ad'))"))
+                 .toString(),
+             QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+    QVERIFY(std::any_of(imageHost.requests().cbegin(), imageHost.requests().cend(),
+                        [](const SearchRequest& request) { return request.path == "/ad.png"; }));
+
+    const QString warnings = fixture_.control<QLabel>("lblwarnings").text();
+    QVERIFY2(warnings.contains(QStringLiteral("自定义代码中的 %1 是 http 地址").arg(imageAddress)), qPrintable(warnings));
+    QCOMPARE(warnings.contains(QStringLiteral("店铺地址 %1 是 http 地址").arg(shopAddress)), modern == "0");
+    if (modern == "1") return;
+
+    const Target button = searchButton(windowPage());
+    QVERIFY(button.reachable);
+    const std::optional<SearchRequest> submitted = searchByClicking(plainShop, button);
+    QVERIFY2(submitted, "the classic form's search did not reach the http shop");
+    QCOMPARE(submitted->method, "POST");
+    QCOMPARE(formField(submitted->body, QStringLiteral("keyword")), QString::fromStdString(settings.edtguanjianzi));
+    QCOMPARE(openedWindows(), 1);
     closeOpenedWindows(fixture_.browser());
     QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 0, kBrowserTimeoutMs);
 }
