@@ -17,7 +17,7 @@ usage() { echo "usage: $0 run|test|fuzz|bench|web|page|package|screenshot..." >&
 native=(cmake make pkg-config nlohmann-json3-dev libgumbo-dev)
 # The window, in the builds with PELMORA_GUI, and what it needs to run: the platform plugins, a
 # CJK font for its texts and Qt's translations of its own.
-window=(g++ qt6-base-dev qt6-webengine-dev libgl-dev libglx-dev qt6-qpa-plugins fonts-noto-cjk
+window=(g++ qt6-base-dev qt6-webengine-dev libssl-dev libgl-dev libglx-dev qt6-qpa-plugins fonts-noto-cjk
         qt6-translations-l10n)
 
 declare -A wanted=()

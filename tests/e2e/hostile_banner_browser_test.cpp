@@ -107,6 +107,7 @@ private:
     void clipboardOnAClick();
     void publisherPages();
     void previewAddress();
+    void permissionRequests();
 
     QWebEngineView& browser() const { return fixture_.browser(); }
     QWebEnginePage& page() const { return *browser().page(); }
@@ -139,6 +140,7 @@ const HostileBannerTest::Row HostileBannerTest::kRows[] = {
     {"H6: a click in the page replaces the clipboard", &HostileBannerTest::clipboardOnAClick},
     {"H7: the publisher's pages", &HostileBannerTest::publisherPages},
     {"H8: the preview's address", &HostileBannerTest::previewAddress},
+    {"H9: a secure page asks for permissions", &HostileBannerTest::permissionRequests},
 };
 
 void HostileBannerTest::initTestCase() {
@@ -464,6 +466,22 @@ void HostileBannerTest::previewAddress() {
     QVERIFY(waitForTitle(page(), fixture_.previewAddress().toString()));
     QCOMPARE(fixture_.previewAddress().path(), QStringLiteral("/files.html"));
     QVERIFY(!page().title().contains(QDir(fixture_.directory()).dirName()));
+}
+
+// H9. The preview is a secure page, which may ask for the location and for notifications: each
+// request is refused at once (left unanswered, it would keep the page waiting), and the page goes
+// on. (The camera and microphone are refused alike; without devices the engine refuses them
+// before asking.)
+void HostileBannerTest::permissionRequests() {
+    QVERIFY(previewCode(QStringLiteral(
+        "<script>(async () => {"
+        "  const answers = [String(isSecureContext)];"
+        "  answers.push(await new Promise(done => navigator.geolocation.getCurrentPosition("
+        "      () => done('located'), error => done('location ' + error.code))));"
+        "  answers.push('notifications ' + await Notification.requestPermission());"
+        "  document.title = answers.join(', ');"
+        "})();</script>")));
+    QTRY_COMPARE_WITH_TIMEOUT(page().title(), QStringLiteral("true, location 1, notifications denied"), kBrowserTimeoutMs);
 }
 
 void HostileBannerTest::previewKeepsItsUse_data() {
