@@ -108,6 +108,7 @@ private:
     void publisherPages();
     void previewAddress();
     void permissionRequests();
+    void clipboardApiOnAClick();
 
     QWebEngineView& browser() const { return fixture_.browser(); }
     QWebEnginePage& page() const { return *browser().page(); }
@@ -141,6 +142,7 @@ const HostileBannerTest::Row HostileBannerTest::kRows[] = {
     {"H7: the publisher's pages", &HostileBannerTest::publisherPages},
     {"H8: the preview's address", &HostileBannerTest::previewAddress},
     {"H9: a secure page asks for permissions", &HostileBannerTest::permissionRequests},
+    {"H9: a secure page's clipboard interface on a click", &HostileBannerTest::clipboardApiOnAClick},
 };
 
 void HostileBannerTest::initTestCase() {
@@ -482,6 +484,31 @@ void HostileBannerTest::permissionRequests() {
         "  document.title = answers.join(', ');"
         "})();</script>")));
     QTRY_COMPARE_WITH_TIMEOUT(page().title(), QStringLiteral("true, location 1, notifications denied"), kBrowserTimeoutMs);
+}
+
+// H9. A secure page has the asynchronous clipboard interface: on a click it reads nothing of the
+// code just exported, and the code stays on the clipboard whatever the page writes.
+void HostileBannerTest::clipboardApiOnAClick() {
+    QVERIFY(previewCode(QStringLiteral(
+        "<button id=\"trap\" style=\"display:block;width:200px;height:40px\">x</button>"
+        "<script>document.getElementById('trap').onclick = async () => { const answers = [];"
+        " try { answers.push('read ' + await navigator.clipboard.readText()); } catch (e) { answers.push(e.name); }"
+        " try { await navigator.clipboard.writeText('the page text'); answers.push('written'); }"
+        " catch (e) { answers.push(e.name); }"
+        " document.title = answers.join(', '); };</script>")));
+    fixture_.window().btnpelmoraClick();
+    const QString exported = QString::fromStdString(fixture_.boxCodeShown());
+    QCOMPARE(QGuiApplication::clipboard()->text(), exported);
+
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    clickElement(browser(), "#trap");
+    QTRY_VERIFY_WITH_TIMEOUT(page().title().contains(QStringLiteral(", ")), kBrowserTimeoutMs);
+    const QString answers = page().title();
+    QVERIFY2(!answers.startsWith(QStringLiteral("read")), qPrintable(answers));
+    if (answers.endsWith(QStringLiteral("written")))
+        QVERIFY2(changed.wait(kBrowserTimeoutMs) || !changed.isEmpty(), "the page's text did not reach the clipboard");
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), exported, kBrowserTimeoutMs);
+    qInfo("the page's clipboard calls answered: %s", qPrintable(answers));
 }
 
 void HostileBannerTest::previewKeepsItsUse_data() {
