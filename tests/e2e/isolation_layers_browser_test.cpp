@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-#include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -113,8 +112,10 @@ Layers only(const QString& layer) {
 // - no file access from file pages: LocalContentCanAccessFileUrls is off for the profile. Off,
 //   it is on.
 // - navigation rule: the window's page refuses every navigation to a file: address, a frame's
-//   too. Off, the attempt is made in a plain page of the window's profile, which accepts the
-//   preview server's certificate for the preview's address as the window's page does.
+//   too. Off, the attempt is made in a plain page of the window's profile. That page has no
+//   certificate handling of its own: it asks for the very address the window shows the preview
+//   at (the request rules, which would move it to a new host, are off), and the profile keeps
+//   the window's page's acceptance of the preview server's certificate for that host.
 // The engine always keeps a web page from file: addresses, so the request rules and the
 // navigation rule stand alone against the preview's image and frame only where the preview is
 // shown as a file page. The preview as a web page is taken from where the window shows it, so a
@@ -141,7 +142,6 @@ private:
     QString attempt(const QString& what, const Layers& layers);
     QString secretIn(const QString& shown) const;
     QString showPreviewWith(const QString& customCode, const Layers& layers);
-    void acceptPreviewCertificate(QWebEngineCertificateError error) const;
 
     WindowFixture fixture_;
     QTemporaryDir files_;
@@ -165,20 +165,12 @@ void IsolationLayersTest::initTestCase() {
 void IsolationLayersTest::init() {
     QVERIFY(fixture_.open());
     plainPage_ = std::make_unique<QWebEnginePage>(&profile());
-    connect(plainPage_.get(), &QWebEnginePage::certificateError, this, &IsolationLayersTest::acceptPreviewCertificate);
 }
 
 // The page uses the window's profile, so it goes first.
 void IsolationLayersTest::cleanup() {
     plainPage_.reset();
     fixture_.tearDown();
-}
-
-// Only for the address of the window's last preview, as the window's page; every other error
-// is refused, as the engine does without an answer.
-void IsolationLayersTest::acceptPreviewCertificate(QWebEngineCertificateError error) const {
-    const QUrl preview = fixture_.previewAddress();
-    if (error.url().host() == preview.host() && error.url().port() == preview.port()) error.acceptCertificate();
 }
 
 // A layer that stands is left as the program set it up.
