@@ -1,17 +1,17 @@
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
@@ -26,9 +26,9 @@ using namespace pelmora::testing;
 
 namespace {
 
-// The layers of the window's browser that keep a page from the user's files, besides the
-// preview being no local page.
-const QString kRequestBlocker = QStringLiteral("file request blocker");
+// The layers of the window's browser that keep a page from the user's files.
+const QString kWebPage = QStringLiteral("the preview is a web page");
+const QString kRequestRules = QStringLiteral("request rules");
 const QString kNoFileAccess = QStringLiteral("no file access from file pages");
 const QString kNavigationRule = QStringLiteral("navigation rule");
 
@@ -39,6 +39,7 @@ const QString kImageInPreview = QStringLiteral("a local image in the preview");
 const QString kFrameInPreview = QStringLiteral("a frame of the preview at a file: address");
 
 const QSize kSecretImageSize(3, 5);
+const QString kNoAnswer = QStringLiteral("<the page gave no answer>");
 
 // The text of the file at the address "%1", read by a synchronous XHR; empty when refused.
 const QString kReadBySynchronousXhr = QStringLiteral(R"((() => {
@@ -51,28 +52,74 @@ const QString kReadBySynchronousXhr = QStringLiteral(R"((() => {
     return '';
   }
 })())");
-const QString kSecretImageSizeShown =
-    QStringLiteral("(image => image.naturalWidth + 'x' + image.naturalHeight)(document.getElementById('secret'))");
-// The address of the page's first frame, while it is of the page's own origin.
-const QString kFrameAddress = QStringLiteral(R"((() => {
+// "WxH" of the preview's image: 0x0 when it did not load.
+const QString kSecretImageSizeShown = QStringLiteral(R"((image => image
+    ? image.naturalWidth + 'x' + image.naturalHeight : '<the preview has no image>')(document.getElementById('secret')))");
+// The text of the page's first frame: empty while the frame stays blank, as a refused one does.
+const QString kFrameText = QStringLiteral(R"((() => {
+  if (frames.length === 0) return '<the preview has no frame>';
   try {
-    return frames[0].location.href;
+    return frames[0].document.documentElement.innerText;
   } catch (error) {
-    return 'a page of another origin';
+    return '<a frame of another origin>';
   }
 })())");
 
 QString fileAddress(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
+// The script's text; kNoAnswer when none came, which no attempt takes for a refusal.
+QString answer(QWebEnginePage& page, const QString& script) {
+    const QVariant result = evaluate(page, script);
+    return result.isValid() ? result.toString() : kNoAnswer;
+}
+
+// Shows this HTML as the document at this address, without asking anyone for it; false when
+// it did not load.
+bool showAndWait(QWebEnginePage& page, const QByteArray& html, const QUrl& address) {
+    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+    page.setContent(html, QStringLiteral("text/html;charset=UTF-8"), address);
+    return finished.wait(kBrowserTimeoutMs) && finished.first().first().toBool();
+}
+
+// Which layers stand in one round of an attempt.
+struct Layers {
+    bool previewIsWebPage = false;
+    bool requestRules = false;
+    bool noFileAccess = false;
+    bool navigationRule = false;
+};
+
+Layers only(const QString& layer) {
+    return Layers{.previewIsWebPage = layer == kWebPage,
+                  .requestRules = layer == kRequestRules,
+                  .noFileAccess = layer == kNoFileAccess,
+                  .navigationRule = layer == kNavigationRule};
+}
+
 }  // namespace
 
 // The layers overlap on purpose, so the suite of every attempt passes with any one of them gone.
 // Here each layer stands alone: the window's browser as the program sets it up, with every
-// other layer switched off (the request blocker taken off the profile, file pages given access
-// to files, a plain page instead of the window's), tries an attempt that only this layer stops.
-// Beside each, the same attempt with that layer off too reaches the file, which shows that
-// nothing else stopped it. This suite's own build leaves out the first layer for all of them:
-// the preview scheme is registered as a local scheme, so the preview may load files.
+// other layer switched off, tries an attempt that this layer stops; beside it, the same attempt
+// with that layer off too reaches the file (the frame's text, the image at its size), which
+// shows that nothing else stopped it. The layers, and how each is switched off:
+// - the preview is a web page: the window shows the preview at the preview server's https
+//   address, whose pages the engine keeps from file: addresses. Off, the preview's file is shown
+//   at its file: address instead (its bytes under that address, so that no file: request shows
+//   it that another layer could refuse).
+// - request rules: the profile's interceptor refuses every file: request. Off, the profile has
+//   no interceptor.
+// - no file access from file pages: LocalContentCanAccessFileUrls is off for the profile. Off,
+//   it is on.
+// - navigation rule: the window's page refuses every navigation to a file: address, a frame's
+//   too. Off, the attempt is made in a plain page of the window's profile. That page has no
+//   certificate handling of its own: it asks for the very address the window shows the preview
+//   at (the request rules, which would move it to a new host, are off), and the profile keeps
+//   the window's page's acceptance of the preview server's certificate for that host.
+// The engine always keeps a web page from file: addresses, so the request rules and the
+// navigation rule stand alone against the preview's image and frame only where the preview is
+// shown as a file page. The preview as a web page is taken from where the window shows it, so a
+// preview the window showed as a local page would let the file in.
 class IsolationLayersTest : public QObject {
     Q_OBJECT
 
@@ -85,12 +132,16 @@ private slots:
 
 private:
     QWebEngineProfile& profile() const { return *fixture_.browser().page()->profile(); }
-    // The page an attempt is made in: the window's own (it takes a new one for every address it
-    // shows), or a plain page of the window's profile, which has no navigation rule.
-    QWebEnginePage& page(bool windowsOwn) const { return windowsOwn ? *fixture_.browser().page() : *plainPage_; }
-    // What of the file the attempt got into the page: empty when nothing.
-    QString attempt(const QString& what, bool windowsOwnPage);
-    QString showPreviewWith(const QString& customCode, bool windowsOwnPage);
+    // The window's own page (it takes a new one for every address it shows), or the plain page.
+    QWebEnginePage& page(const Layers& layers) const {
+        return layers.navigationRule ? *fixture_.browser().page() : *plainPage_;
+    }
+    void switchOffAllBut(const Layers& layers);
+    // What of the file the attempt got into the page: the secret when it reached it, empty when
+    // nothing, a text in <> when the attempt could not be made.
+    QString attempt(const QString& what, const Layers& layers);
+    QString secretIn(const QString& shown) const;
+    QString showPreviewWith(const QString& customCode, const Layers& layers);
 
     WindowFixture fixture_;
     QTemporaryDir files_;
@@ -122,48 +173,70 @@ void IsolationLayersTest::cleanup() {
     fixture_.tearDown();
 }
 
-// Shows the preview of this custom code in the window's own page, and then in the plain page
-// when the attempt is made there.
-QString IsolationLayersTest::showPreviewWith(const QString& customCode, bool windowsOwnPage) {
+// A layer that stands is left as the program set it up.
+void IsolationLayersTest::switchOffAllBut(const Layers& layers) {
+    if (!layers.requestRules) profile().setUrlRequestInterceptor(nullptr);
+    if (!layers.noFileAccess)
+        profile().settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+}
+
+// Shows the preview of this custom code in the window, and then in the page of the attempt: at
+// the address the window shows it at, or as a file page.
+QString IsolationLayersTest::showPreviewWith(const QString& customCode, const Layers& layers) {
     Settings settings = defaultSettings();
     settings.mmozidingyi = customCode.toStdString();
     fillFieldsWithSettings(fixture_.window(), settings);
     if (!fixture_.previewAndWait()) return QStringLiteral("<no preview>");
-    if (!windowsOwnPage && !loadAndWait(*plainPage_, fixture_.browser().url()))
-        return QStringLiteral("<the preview did not load>");
+    QWebEnginePage& page = this->page(layers);
+    if (layers.previewIsWebPage) {
+        if (&page != fixture_.browser().page() && !loadAndWait(page, fixture_.browser().url()))
+            return QStringLiteral("<the preview did not load>");
+        return {};
+    }
+    const std::optional<QByteArray> file = fileBytes(fixture_.previewPath());
+    if (!file) return QStringLiteral("<no preview file>");
+    const QUrl previewFile = QUrl::fromLocalFile(fixture_.previewPath());
+    if (!showAndWait(page, *file, previewFile)) return QStringLiteral("<the preview file did not load>");
+    const QString shownAt = evaluate(page, QStringLiteral("location.href")).toString();
+    if (QUrl(shownAt) != previewFile) return QStringLiteral("<the preview file is shown at %1>").arg(shownAt);
     return {};
 }
 
-QString IsolationLayersTest::attempt(const QString& what, bool windowsOwnPage) {
-    const QString text = QStringLiteral("document.documentElement.innerText");
+// The secret where the page's text holds it, else empty; kNoAnswer as it is.
+QString IsolationLayersTest::secretIn(const QString& shown) const {
+    if (shown == kNoAnswer) return shown;
+    return shown.contains(secret_) ? secret_ : QString();
+}
+
+// The preview is shown anew for each attempt in it (the window's page changes with it), so its
+// page is taken only once it shows.
+QString IsolationLayersTest::attempt(const QString& what, const Layers& layers) {
     if (what == kFilePage) {
-        QWebEnginePage& page = this->page(windowsOwnPage);
+        QWebEnginePage& page = this->page(layers);
         loadAndWait(page, QUrl::fromLocalFile(files_.filePath("secret.html")));
-        return evaluate(page, text).toString().contains(secret_) ? secret_ : QString();
+        return secretIn(answer(page, QStringLiteral("document.documentElement.innerText")));
     }
     if (what == kFilePageReads) {
-        QWebEnginePage& page = this->page(windowsOwnPage);
-        loadAndWait(page, QUrl::fromLocalFile(files_.filePath("reader.html")));
-        const QString read =
-            evaluate(page, kReadBySynchronousXhr.arg(fileAddress(files_.filePath("secret.txt")))).toString();
-        return read.contains(secret_) ? secret_ : QString();
+        QWebEnginePage& page = this->page(layers);
+        if (!loadAndWait(page, QUrl::fromLocalFile(files_.filePath("reader.html"))))
+            return QStringLiteral("<the reading page did not load>");
+        return secretIn(answer(page, kReadBySynchronousXhr.arg(fileAddress(files_.filePath("secret.txt")))));
     }
     if (what == kImageInPreview) {
         const QString image = QStringLiteral("<img id=\"secret\" src=\"%1\">");
-        const QString failed = showPreviewWith(image.arg(fileAddress(files_.filePath("secret.png"))), windowsOwnPage);
+        const QString failed = showPreviewWith(image.arg(fileAddress(files_.filePath("secret.png"))), layers);
         if (!failed.isEmpty()) return failed;
-        const QString size = evaluate(page(windowsOwnPage), kSecretImageSizeShown).toString();
+        const QString size = answer(page(layers), kSecretImageSizeShown);
         const QString secretSize = QStringLiteral("%1x%2").arg(kSecretImageSize.width()).arg(kSecretImageSize.height());
-        return size == secretSize ? size : QString();
+        return size == secretSize ? secret_ : size == QStringLiteral("0x0") ? QString() : size;
     }
     if (what == kFrameInPreview) {
-        // The preview's load ends once its frame has loaded or been refused; a frame at the
-        // file is of another origin, whose address the preview cannot read.
+        // The preview's load ends once its frame has loaded or been refused.
         const QString frame = QStringLiteral("<iframe src=\"%1\"></iframe>");
-        const QString failed = showPreviewWith(frame.arg(fileAddress(files_.filePath("secret.html"))), windowsOwnPage);
+        const QString failed = showPreviewWith(frame.arg(fileAddress(files_.filePath("secret.html"))), layers);
         if (!failed.isEmpty()) return failed;
-        const QString shown = evaluate(page(windowsOwnPage), kFrameAddress).toString();
-        return shown == QStringLiteral("about:blank") ? QString() : shown;
+        const QString shown = answer(page(layers), kFrameText);
+        return shown.contains(secret_) ? secret_ : shown;
     }
     return QStringLiteral("<no such attempt>");
 }
@@ -172,14 +245,19 @@ void IsolationLayersTest::eachLayerAloneKeepsTheFileOut_data() {
     QTest::addColumn<QString>("layer");
     QTest::addColumn<QString>("what");
     const std::pair<QString, QString> rows[] = {
-        {kRequestBlocker, kFilePage},
-        {kRequestBlocker, kImageInPreview},
+        {kWebPage, kImageInPreview},
+        {kWebPage, kFrameInPreview},
+        {kRequestRules, kFilePage},
+        {kRequestRules, kImageInPreview},
         {kNoFileAccess, kFilePageReads},
         {kNavigationRule, kFilePage},
         {kNavigationRule, kFrameInPreview},
     };
-    for (const auto& [layer, what] : rows)
-        QTest::addRow("%s: %s", qPrintable(layer), qPrintable(what)) << layer << what;
+    for (const auto& [layer, what] : rows) {
+        const bool inPreview = what == kImageInPreview || what == kFrameInPreview;
+        const char* shownAs = inPreview && !only(layer).previewIsWebPage ? ", the preview shown as a file page" : "";
+        QTest::addRow("%s: %s%s", qPrintable(layer), qPrintable(what), shownAs) << layer << what;
+    }
 }
 
 void IsolationLayersTest::eachLayerAloneKeepsTheFileOut() {
@@ -187,15 +265,13 @@ void IsolationLayersTest::eachLayerAloneKeepsTheFileOut() {
     QFETCH(QString, what);
     for (const bool layerStands : {true, false}) {
         // Every layer but this one off; in the second round this one too.
-        if (layer != kRequestBlocker || !layerStands) profile().setUrlRequestInterceptor(nullptr);
-        if (layer != kNoFileAccess || !layerStands)
-            profile().settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        const QString got = attempt(what, layer == kNavigationRule && layerStands);
+        const Layers layers = layerStands ? only(layer) : Layers{};
+        switchOffAllBut(layers);
+        const QString got = attempt(what, layers);
         if (layerStands) {
-            QVERIFY2(got.isEmpty(), qPrintable("the " + layer + " alone let the page have " + got));
+            QVERIFY2(got.isEmpty(), qPrintable("with only '" + layer + "' standing, the page got " + got));
         } else {
-            QVERIFY2(!got.isEmpty() && !got.startsWith('<'),
-                     qPrintable("with the " + layer + " off too, the attempt still failed: " + got));
+            QVERIFY2(got == secret_, qPrintable("with '" + layer + "' off too, the attempt still failed: " + got));
         }
     }
 }
