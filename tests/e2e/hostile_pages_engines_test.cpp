@@ -19,15 +19,20 @@ using namespace pelmora;
 using namespace pelmora::e2e;
 
 Q_DECLARE_METATYPE(pelmora::e2e::BrowserEngine)
+Q_DECLARE_METATYPE(pelmora::e2e::Scaling)
 
 namespace {
 
 // A rule a shop's style sheet may hold: each of these moves some part of the modern layout
-// unless the layout sets the property itself, on the element it would move.
+// unless the layout sets the property itself, on the element it would move. Those that change
+// sizes, borders or lines are measured at the other scalings too, set on every element.
 struct HostileDeclarations {
     const char* property;
     const char* declarations;
+    bool scaled = false;
 };
+
+constexpr bool kScaled = true;
 
 const HostileDeclarations kHostileDeclarations[] = {
     {"display", "display:block"},
@@ -41,11 +46,11 @@ const HostileDeclarations kHostileDeclarations[] = {
     {"overflow", "overflow:hidden"},
     {"overflow", "overflow:scroll"},
     {"margin", "margin:6px 9px 3px 4px"},
-    {"padding", "padding:7px 4px 2px 5px"},
-    {"border", "border:3px dashed #123456"},
-    {"box-sizing", "box-sizing:content-box"},
+    {"padding", "padding:7px 4px 2px 5px", kScaled},
+    {"border", "border:3px dashed #123456", kScaled},
+    {"box-sizing", "box-sizing:content-box", kScaled},
     {"box-sizing", "box-sizing:border-box"},
-    {"size", "width:300px;height:40px"},
+    {"size", "width:300px;height:40px", kScaled},
     {"size", "min-width:400px;min-height:40px"},
     {"size", "max-width:100px;max-height:10px"},
     {"flex", "flex-grow:9;flex-shrink:9;flex-basis:0px"},
@@ -60,9 +65,9 @@ const HostileDeclarations kHostileDeclarations[] = {
     {"spacing", "word-spacing:9px"},
     {"direction", "direction:rtl"},
     {"writing-mode", "writing-mode:vertical-rl"},
-    {"font", "font-size:23px;line-height:43px"},
-    {"font", "font:italic 700 19px/3 serif"},
-    {"vertical-align", "vertical-align:-7px"},
+    {"font", "font-size:23px;line-height:43px", kScaled},
+    {"font", "font:italic 700 19px/3 serif", kScaled},
+    {"vertical-align", "vertical-align:-7px", kScaled},
     {"vertical-align", "vertical-align:super"},
     {"background", "background:#fff"},
     {"background", "background:#fc0 url(stripe.svg)"},
@@ -70,9 +75,16 @@ const HostileDeclarations kHostileDeclarations[] = {
 
 // Where the rule applies: every element, or one type, the others inheriting from the body.
 const char* const kSelectors[] = {"*", "body", "div", "form", "input", "a"};
+const char* const kEveryElement = kSelectors[0];
+
+// The device scales and page zooms the pages are measured at besides device scale 1 at 100 %:
+// common fractional and whole screen densities, and a zoom up and one down. At each, the shop
+// pages as measured and the per-property rules marked to be measured there.
+const Scaling kScalings[] = {
+    {.deviceScale = 1.25}, {.deviceScale = 1.5}, {.deviceScale = 2}, {.pageZoom = 1.5}, {.pageZoom = 0.8}};
 
 // Shop pages the modern layout was seen to break in, as they were measured, and common parents
-// and resets it held in.
+// and resets it held in; all measured at every scaling.
 struct MeasuredShopPage {
     const char* name;
     const char* styleSheet;
@@ -195,11 +207,24 @@ struct PageCase {
     bool typedTexts;
 };
 
+// Pages, each engine's figures of them, and their names in the order they were added.
+struct PageSet {
+    SelfMeasuringPages pages{kFrame};
+    EngineRuns runs{pages, kEngineTimeoutMs};
+    QStringList names;
+
+    void add(const QString& name, const QByteArray& html) {
+        pages.addPage(name, html);
+        names << name;
+    }
+};
+
 }  // namespace
 
 // The modern code pasted into hostile shop pages, in every browser engine: shop style sheets
 // from a table of rules on each element type, with and without !important, the pages it was
-// seen to break in, and texts typed to break the page; both modes, each engine run once.
+// seen to break in, and texts typed to break the page; both modes, each engine run once; then
+// some of those pages at other device scales and page zooms, each engine run once a scaling.
 class HostileShopPagesTest : public QObject {
     Q_OBJECT
 
@@ -217,19 +242,21 @@ private slots:
 
 private:
     void addPage(const QString& name, const ShopPage& shop, PastedCode code, const QStringList& hotWords,
-                 bool typedTexts);
+                 bool typedTexts, bool scaled);
     void rows(bool typedTexts);
+    PageSet& pagesAt(const Scaling& scaling) { return scaling == Scaling{} ? pages_ : scaledPages_; }
 
-    SelfMeasuringPages pages_{kFrame};
-    EngineRuns runs_{pages_, kEngineTimeoutMs};
+    PageSet pages_;
+    PageSet scaledPages_;  // those measured at every scaling
     std::map<QString, PageCase> cases_;  // by page name
-    QStringList pageNames_;
 };
 
 void HostileShopPagesTest::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    pages_.addFile("banner.svg", "image/svg+xml", svg(1, 1, "#2a6"));
-    pages_.addFile("stripe.svg", "image/svg+xml", svg(4, 4, "#a26"));
+    for (PageSet* set : {&pages_, &scaledPages_}) {
+        set->pages.addFile("banner.svg", "image/svg+xml", svg(1, 1, "#2a6"));
+        set->pages.addFile("stripe.svg", "image/svg+xml", svg(4, 4, "#a26"));
+    }
     for (const bool doctype : {false, true}) {
         const QString mode = QLatin1String(doctype ? "standards" : "quirks");
         const auto matrixCode = [] {
@@ -243,52 +270,74 @@ void HostileShopPagesTest::initTestCase() {
                     const QByteArray sheet = QByteArray(selector) + "{" +
                                              (isImportant ? important(rule.declarations) : QByteArray(rule.declarations)) + "}";
                     addPage(QStringLiteral("%1: %2: %3").arg(mode, QLatin1String(rule.property), sheet),
-                            ShopPage{doctype, sheet, {}, {}}, matrixCode(), kMatrixHotWords, false);
+                            ShopPage{doctype, sheet, {}, {}}, matrixCode(), kMatrixHotWords, false,
+                            rule.scaled && selector == kEveryElement && !isImportant);
                 }
             }
         }
         for (const MeasuredShopPage& shop : kMeasuredShopPages)
             addPage(QStringLiteral("%1: as measured: %2").arg(mode, QLatin1String(shop.name)),
                     ShopPage{doctype, shop.styleSheet, shop.before, shop.after}, matrixCode(),
-                    kMatrixHotWords, false);
+                    kMatrixHotWords, false, true);
         for (const TypedTexts& typed : kTypedTexts) {
             Settings s = settingsWith(typed.fields, {});
             s.edtreci = typed.hotWordsField;
             s.mmozidingyi = bannerImage(s);
             addPage(QStringLiteral("%1: typed: %2").arg(mode, QLatin1String(typed.name)), ShopPage{doctype, {}, {}, {}},
-                    pastedCode(Layout::Modern, std::move(s)), typed.shownWords, true);
+                    pastedCode(Layout::Modern, std::move(s)), typed.shownWords, true, false);
         }
     }
 }
 
 void HostileShopPagesTest::addPage(const QString& name, const ShopPage& shop, PastedCode code,
-                                   const QStringList& hotWords, bool typedTexts) {
-    pages_.addPage(name, shopPage(shop, code.combined,
-                                  SelfMeasuringPages::reportingScript(PastedLayout::measureFunction())));
-    pageNames_ << name;
+                                   const QStringList& hotWords, bool typedTexts, bool scaled) {
+    const QByteArray html =
+        shopPage(shop, code.combined, SelfMeasuringPages::reportingScript(PastedLayout::measureFunction()));
+    pages_.add(name, html);
+    if (scaled) scaledPages_.add(name, html);
     cases_.emplace(name, PageCase{std::move(code), shop.doctype, hotWords, typedTexts});
 }
 
+// Every engine at device scale 1 at 100 % with every page of the kind, then at each scaling the
+// engine can show with the pages measured there.
 void HostileShopPagesTest::rows(bool typedTexts) {
     QTest::addColumn<BrowserEngine>("engine");
+    QTest::addColumn<Scaling>("scaling");
     QTest::addColumn<QString>("page");
     for (BrowserEngine engine : kBrowserEngines)
-        for (const QString& page : std::as_const(pageNames_))
+        for (const QString& page : std::as_const(pages_.names))
             if (cases_.at(page).typedTexts == typedTexts)
-                QTest::addRow("%s: %s", browserEngineName(engine), qPrintable(page)) << engine << page;
+                QTest::addRow("%s: %s", browserEngineName(engine), qPrintable(page)) << engine << Scaling{} << page;
+    for (const Scaling& scaling : kScalings)
+        for (BrowserEngine engine : kBrowserEngines)
+            if (scalingUnavailable(engine, scaling).isEmpty())
+                for (const QString& page : std::as_const(scaledPages_.names))
+                    if (cases_.at(page).typedTexts == typedTexts)
+                        QTest::addRow("%s: %s: %s", browserEngineName(engine), qPrintable(scaling.name()),
+                                      qPrintable(page))
+                            << engine << scaling << page;
 }
 
 void HostileShopPagesTest::engineRuns_data() {
     QTest::addColumn<BrowserEngine>("engine");
-    for (BrowserEngine engine : kBrowserEngines) QTest::addRow("%s", browserEngineName(engine)) << engine;
+    QTest::addColumn<Scaling>("scaling");
+    for (BrowserEngine engine : kBrowserEngines) QTest::addRow("%s", browserEngineName(engine)) << engine << Scaling{};
+    for (const Scaling& scaling : kScalings)
+        for (BrowserEngine engine : kBrowserEngines)
+            QTest::addRow("%s: %s", browserEngineName(engine), qPrintable(scaling.name())) << engine << scaling;
 }
 
-// Each engine starts, shows every page, and stops with everything it started.
+// Each engine starts at the scaling, shows every page, and stops with everything it started; an
+// engine that cannot show a scaling says why.
 void HostileShopPagesTest::engineRuns() {
     QFETCH(BrowserEngine, engine);
+    QFETCH(Scaling, scaling);
+    const QString unavailable = scalingUnavailable(engine, scaling);
+    if (!unavailable.isEmpty()) QSKIP(qPrintable(QStringLiteral("not measured: ") + unavailable));
+    PageSet& set = pagesAt(scaling);
     PastedLayout first;
-    QVERIFY(runs_.measured(engine, pageNames_.first(), first));
-    runs_.verifyRun(engine);
+    QVERIFY(set.runs.measured(engine, set.names.first(), first, scaling));
+    set.runs.verifyRun(engine, scaling);
 }
 
 // The whole contract, and beyond it what the shop's rules would move: the form starts at the
@@ -297,16 +346,19 @@ void HostileShopPagesTest::engineRuns() {
 // own spacing and wrapping.
 void HostileShopPagesTest::hostStyleSheets() {
     QFETCH(BrowserEngine, engine);
+    QFETCH(Scaling, scaling);
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(runs_.measured(engine, page, m));
+    QVERIFY(pagesAt(scaling).runs.measured(engine, page, m, scaling));
+    // The page was shown at the scaling; the engines keep the ratio in single precision.
+    COMPARE_PX_WITHIN(m.devicePixelRatio, scaling.devicePixelRatio(), 1e-6);
     const Settings& s = c.code.settings;
-    verifyModernControls(m, s, c.doctype);
+    verifyModernControls(m, s, c.doctype, scaling.devicePixelRatio());
     if (QTest::currentTestFailed()) return;
     verifyModernPlacement(m, s);
     if (QTest::currentTestFailed()) return;
-    verifyModernHotWordsLine(m, s, c.hotWords, false);
+    verifyModernHotWordsLine(m, s, c.hotWords, false, scaling.devicePixelRatio());
     if (QTest::currentTestFailed()) return;
     verifyModernForm(m, s);
     if (QTest::currentTestFailed()) return;
@@ -349,10 +401,11 @@ void HostileShopPagesTest::hostStyleSheets() {
 // the layout writes: no text ends an attribute, a URL or an element early.
 void HostileShopPagesTest::typedTexts() {
     QFETCH(BrowserEngine, engine);
+    QFETCH(Scaling, scaling);
     QFETCH(QString, page);
     const PageCase& c = cases_.at(page);
     PastedLayout m;
-    QVERIFY(runs_.measured(engine, page, m));
+    QVERIFY(pagesAt(scaling).runs.measured(engine, page, m, scaling));
     const Settings& s = c.code.settings;
     QCOMPARE(m.bodyTree, modernTree(c.hotWords.size()));
     QCOMPARE(m.hotWordsOwnText.simplified().remove(QChar(0xa0)), QStringLiteral("热搜："));

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 #include "pixelcompare.h"
@@ -20,6 +21,26 @@ QString computedUrl(const QString& pageAddress, const std::string& address) {
     return QStringLiteral("url(\"%1\")").arg(resolved.toString());
 }
 
+bool isWhole(double value) { return value == std::round(value); }
+
+// Engines draw a border in whole device pixels, at least one, the width snapped down; where the
+// width is no whole number of them, an engine may report the width it draws (Chromium 156 and
+// Firefox ESR 153 report 2 px as 1.6 px at device scale 1.25 and as 1.25 px at 80 %), or the
+// width set (Qt WebEngine 6.4).
+bool isDrawnBorderWidth(double actual, double width, double devicePixelRatio) {
+    const double devicePixels = width * devicePixelRatio;
+    const double drawn = isWhole(devicePixels) ? devicePixels : std::max(1.0, std::floor(devicePixels));
+    return std::abs(actual - width) <= 0.01 || std::abs(actual - drawn / devicePixelRatio) <= 0.01;
+}
+
+// Blink and WebKit lay out in 1/64 of a device pixel: a length of no whole number of them, such
+// as a line of 18 px at 80 % (14.4 device pixels), may come out up to one of them short or long.
+double layoutUnitSlack(double length, double devicePixelRatio) {
+    constexpr double kLayoutUnitsPerPixel = 64;
+    return isWhole(length * devicePixelRatio * kLayoutUnitsPerPixel) ? 0
+                                                                    : 1 / (kLayoutUnitsPerPixel * devicePixelRatio);
+}
+
 }  // namespace
 
 QString computedColour(const std::string& colour) {
@@ -27,7 +48,7 @@ QString computedColour(const std::string& colour) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype) {
+void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype, double devicePixelRatio) {
     QCOMPARE(m.compatMode, doctype ? "CSS1Compat" : "BackCompat");
     const SearchBoxSizes size = searchBoxSizes(s);
     // Border boxes W × H and B × H, the button right after the input on the same line.
@@ -37,10 +58,14 @@ void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype
     COMPARE_PX(m.button.box.height, size.height);
     COMPARE_PX(m.button.box.left, m.input.box.right());
     COMPARE_PX(m.button.box.top, m.input.box.top);
-    // L px solid borders in the search-box colour all round both.
+    // L px solid borders in the search-box colour all round both, as drawn in device pixels.
     for (const LaidOutElement* control : {&m.input, &m.button}) {
         for (std::size_t side = 0; side < 4; ++side) {
-            COMPARE_PX(control->borderWidths[side], size.border);
+            QVERIFY2(isDrawnBorderWidth(control->borderWidths[side], size.border, devicePixelRatio),
+                     qPrintable(QStringLiteral("border width %1, expected %2 at a device pixel ratio of %3")
+                                    .arg(control->borderWidths[side])
+                                    .arg(size.border)
+                                    .arg(devicePixelRatio)));
             QCOMPARE(control->borderStyles[side], "solid");
             QCOMPARE(control->borderColors[side], computedColour(s.edtsexi));
         }
@@ -82,16 +107,22 @@ void verifyModernPlacement(const PastedLayout& m, const Settings& s) {
 }
 
 void verifyModernHotWordsLine(const PastedLayout& m, const Settings& s, const QStringList& hotWords,
-                              bool searchBoxAlone) {
+                              bool searchBoxAlone, double devicePixelRatio) {
     const SearchBoxSizes size = searchBoxSizes(s);
     // The search box code alone starts at the form's corner.
     const double controlsTop = searchBoxAlone ? 0 : size.topMargin;
     const double inputLeft = searchBoxAlone ? 0 : size.controlsLeft();
-    // 5 px below the controls, starting at the input's left edge, in lines of 18 px.
+    // 5 px below the controls, starting at the input's left edge, in lines of 18 px, each in the
+    // engine's layout units.
     COMPARE_PX(m.hotWordsLine.box.top, controlsTop + size.height + 5);
     COMPARE_PX(m.hotWordsLine.box.left, inputLeft);
     COMPARE_PX(m.hotWordsLine.fontSize, 12.0);
-    COMPARE_PX(std::fmod(m.hotWordsLine.box.height, 18.0), 0.0);
+    const double lines = std::round(m.hotWordsLine.box.height / 18.0);
+    const double lineSlack = lines * layoutUnitSlack(18.0, devicePixelRatio);
+    if (lineSlack == 0)
+        COMPARE_PX(std::fmod(m.hotWordsLine.box.height, 18.0), 0.0);
+    else
+        COMPARE_PX_WITHIN(m.hotWordsLine.box.height, lines * 18.0, lineSlack);
     QCOMPARE(m.links.size(), hotWords.size());
     if (hotWords.isEmpty()) {
         QCOMPARE(m.hotWordsText, QString());

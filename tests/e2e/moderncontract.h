@@ -12,13 +12,15 @@ namespace pelmora::e2e {
 
 // The modern layout's contract, each part checked against the settings' sizes (searchboxsizes.h)
 // with QTest's macros: a check returns at its first failure, which the calling test reports.
+// The figures are CSS pixels; devicePixelRatio, the page's device pixels to a CSS pixel, says
+// where an engine may snap a figure to device pixels or to its layout units, which are exact at 1.
 
 // A CSS colour as getComputedStyle() writes it.
 QString computedColour(const std::string& colour);
 
 // Border boxes W × H and B × H side by side, L px borders, the keyword text L + P px in, the
 // colours and images of the settings.
-void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype);
+void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype, double devicePixelRatio = 1);
 
 // The block T px below the banner's top, the button's right edge R px left of the banner's,
 // the banner W × H with hidden overflow.
@@ -27,7 +29,7 @@ void verifyModernPlacement(const PastedLayout& m, const Settings& s);
 // The hot-words line 5 px under the controls, from the input's left edge, its links searching
 // for each word.
 void verifyModernHotWordsLine(const PastedLayout& m, const Settings& s, const QStringList& hotWords,
-                              bool searchBoxAlone);
+                              bool searchBoxAlone, double devicePixelRatio = 1);
 
 // The form posts the keyword to the shop's search in a new window.
 void verifyModernForm(const PastedLayout& m, const Settings& s);

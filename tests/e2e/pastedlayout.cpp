@@ -75,7 +75,7 @@ const QString kMeasure = QStringLiteral(R"(() => {
             hotWordsText: hotWords.textContent, hotWordsFirstCharacter: firstCharacter,
             links: Array.from(hotWords.querySelectorAll('a'), (a) => ({text: a.textContent, href: a.href,
                                                                        target: a.target, element: laidOut(a)})),
-            imageLineHeight};
+            imageLineHeight, devicePixelRatio: window.devicePixelRatio};
 })");
 
 Rect rect(const QJsonValue& value) {
@@ -155,6 +155,7 @@ PastedLayout PastedLayout::fromFigures(const QJsonObject& o) {
         layout.links.append(LaidOutLink{link["text"].toString(), link["href"].toString(), link["target"].toString(),
                                         laidOut(link["element"])});
     layout.imageLineHeight = o["imageLineHeight"].toDouble();
+    layout.devicePixelRatio = o["devicePixelRatio"].toDouble();
     return layout;
 }
 

@@ -78,6 +78,7 @@ struct PastedLayout {
     Rect hotWordsFirstCharacter;  // where the line's text starts
     QList<LaidOutLink> links;
     double imageLineHeight = 0;  // a line holding only a copy of the banner's first image
+    double devicePixelRatio = 0;  // device pixels to a CSS pixel, the page zoom included
 
     // The page's measuring function, for SelfMeasuringPages::reportingScript().
     static QString measureFunction();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <compare>
 #include <memory>
 
 namespace pelmora::e2e {
@@ -15,14 +16,32 @@ inline constexpr BrowserEngine kBrowserEngines[] = {BrowserEngine::QtWebEngine, 
 
 const char* browserEngineName(BrowserEngine engine);
 
+// How an engine shows its pages: at a device scale (device pixels to a CSS pixel, as a screen of
+// that density gives) and at a page zoom (the user's zoom of every page, 1 for 100 %).
+struct Scaling {
+    double deviceScale = 1;
+    double pageZoom = 1;
+
+    auto operator<=>(const Scaling&) const = default;
+    // The page's window.devicePixelRatio: both multiply it.
+    double devicePixelRatio() const { return deviceScale * pageZoom; }
+    // "device scale 1.5", "page zoom 80 %", both comma-separated, "device scale 1" for neither.
+    QString name() const;
+};
+
+// Why the engine cannot show pages at this scaling, or an empty text when it can.
+QString scalingUnavailable(BrowserEngine engine, const Scaling& scaling);
+
 // One engine showing one address from start() until stop(), with a throw-away profile.
 class RunningBrowser {
 public:
     virtual ~RunningBrowser() = default;
 
-    // The engine showing the address, or nullptr with the reason in failure: a missing program
-    // names the Debian package that has it.
-    static std::unique_ptr<RunningBrowser> start(BrowserEngine engine, const QUrl& address, QString& failure);
+    // The engine showing the address at the scaling, or nullptr with the reason in failure: a
+    // missing program names the Debian package that has it; a scaling the engine cannot show,
+    // scalingUnavailable().
+    static std::unique_ptr<RunningBrowser> start(BrowserEngine engine, const QUrl& address, QString& failure,
+                                                 const Scaling& scaling = {});
 
     // The engine's own name and version, e.g. "Chromium 156.0.8078.149".
     virtual QString version() const = 0;

@@ -80,7 +80,7 @@ QByteArray SelfMeasuringPages::indexPage() const {
            "</script>\n</body></html>\n";
 }
 
-EngineFigures SelfMeasuringPages::measureIn(BrowserEngine engine, int timeoutMs) const {
+EngineFigures SelfMeasuringPages::measureIn(BrowserEngine engine, int timeoutMs, const Scaling& scaling) const {
     EngineFigures result;
     ShopServer server;
     if (!server.start()) {
@@ -92,7 +92,7 @@ EngineFigures SelfMeasuringPages::measureIn(BrowserEngine engine, int timeoutMs)
     server.serve("/index.html", kPageType, indexPage());
 
     std::unique_ptr<RunningBrowser> browser =
-        RunningBrowser::start(engine, QUrl(server.address() + "/index.html"), result.failure);
+        RunningBrowser::start(engine, QUrl(server.address() + "/index.html"), result.failure, scaling);
     if (!browser) return result;
     result.version = browser->version();
 

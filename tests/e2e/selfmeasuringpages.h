@@ -38,10 +38,10 @@ public:
 
     qsizetype pageCount() const { return pages_.size(); }
 
-    // Serves the pages from a fresh local server, starts the engine once on the index page,
-    // waits until every page has posted (or the engine ends, or timeoutMs passes), then stops
-    // the engine and removes its profile.
-    EngineFigures measureIn(BrowserEngine engine, int timeoutMs) const;
+    // Serves the pages from a fresh local server, starts the engine once on the index page at
+    // the scaling, waits until every page has posted (or the engine ends, or timeoutMs passes),
+    // then stops the engine and removes its profile.
+    EngineFigures measureIn(BrowserEngine engine, int timeoutMs, const Scaling& scaling = {}) const;
 
 private:
     struct Page {
