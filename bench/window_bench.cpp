@@ -9,7 +9,7 @@
 // Runs headless: QT_QPA_PLATFORM=offscreen and QTWEBENGINE_DISABLE_SANDBOX=1 unless set. Works in
 // a temporary current directory, where the main window writes its preview file. Every process
 // is its own network: the start page comes over https from a stand-in proxy, so no window reaches
-// the network. The proxy's certificate is made once by openssl for the whole run, and the engine
+// the network. The proxy's certificate is made once for the whole run, and the engine
 // is told to ignore certificate errors in this program only. Start-ups and memory are measured in
 // fresh processes of this program (--child).
 #include <unistd.h>
@@ -44,6 +44,7 @@
 #include "codegen/generation.h"
 #include "tests/support/standinnetwork.h"
 #include "treememory.h"
+#include "ui/throwawaycertificate.h"
 #include "ui/weblinks.h"
 #include "ui/windowopeningpage.h"
 #include "windowsubjects.h"
@@ -227,16 +228,12 @@ constexpr char kKeyFile[] = "key.pem";
 
 // A certificate for the start page's host, in the folder, for this process and its children.
 void makeCertificate(const QDir& folder) {
-    const QString host = QUrl(QString::fromLatin1(pelmora::weblinks::kStartPage)).host();
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
-                   "-subj", "/CN=" + host, "-addext", "subjectAltName=DNS:" + host, "-keyout",
-                   folder.filePath(kKeyFile), "-out", folder.filePath(kCertificateFile)});
-    if (!openssl.waitForFinished(kTimeoutMs) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0) {
-        throw std::runtime_error("openssl could not make the stand-in network's certificate: " +
-                                 openssl.readAllStandardError().toStdString() + openssl.errorString().toStdString());
+    const pelmora::ThrowAwayCertificate tls =
+        pelmora::makeThrowAwayCertificate(QUrl(QString::fromLatin1(pelmora::weblinks::kStartPage)).host());
+    for (const auto& [file, pem] : {std::pair{kCertificateFile, tls.certificate.toPem()}, std::pair{kKeyFile, tls.key.toPem()}}) {
+        QFile out(folder.filePath(QString::fromLatin1(file)));
+        if (!out.open(QIODevice::WriteOnly) || out.write(pem) != pem.size())
+            throw std::runtime_error("cannot write the stand-in network's certificate: " + out.errorString().toStdString());
     }
 }
 

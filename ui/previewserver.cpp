@@ -2,14 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslSocket>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rand.h>
-#include <openssl/x509.h>
+#include "ui/throwawaycertificate.h"
 
 #include <memory>
 #include <stdexcept>
@@ -20,52 +15,6 @@ namespace {
 
 [[noreturn]] void throwCannotServe(const QString& reason) {
     throw std::runtime_error(QStringLiteral("Cannot show the preview. %1").arg(reason).toStdString());
-}
-
-template <typename T, void (*Free)(T*)>
-struct OpenSslFree {
-    void operator()(T* object) const { Free(object); }
-};
-using Key = std::unique_ptr<EVP_PKEY, OpenSslFree<EVP_PKEY, EVP_PKEY_free>>;
-using Certificate = std::unique_ptr<X509, OpenSslFree<X509, X509_free>>;
-using Memory = std::unique_ptr<BIO, OpenSslFree<BIO, BIO_free_all>>;
-
-QByteArray bytesOf(BIO& memory) {
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(&memory, &data);
-    return QByteArray(data, size);
-}
-
-// A key and a self-signed certificate nobody else has: made anew for each run, never stored.
-QSslConfiguration throwAwayTlsConfiguration() {
-    const Key key(EVP_EC_gen("P-256"));
-    const Certificate certificate(X509_new());
-    if (!key || !certificate) throwCannotServe(QStringLiteral("No key for its connection could be made."));
-    unsigned char serial[16];
-    RAND_bytes(serial, sizeof serial);
-    serial[0] &= 0x7f;  // a positive number
-    BIGNUM* serialNumber = BN_bin2bn(serial, sizeof serial, nullptr);
-    BN_to_ASN1_INTEGER(serialNumber, X509_get_serialNumber(certificate.get()));
-    BN_free(serialNumber);
-    X509_set_version(certificate.get(), X509_VERSION_3);
-    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -24 * 60 * 60);
-    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 366 * 24 * 60 * 60);
-    X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
-                               0);
-    X509_set_issuer_name(certificate.get(), name);
-    X509_set_pubkey(certificate.get(), key.get());
-    const Memory keyPem(BIO_new(BIO_s_mem()));
-    const Memory certificatePem(BIO_new(BIO_s_mem()));
-    if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0 ||
-        PEM_write_bio_PrivateKey(keyPem.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 0 ||
-        PEM_write_bio_X509(certificatePem.get(), certificate.get()) == 0)
-        throwCannotServe(QStringLiteral("No certificate for its connection could be made."));
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(QSslCertificate(bytesOf(*certificatePem), QSsl::Pem));
-    configuration.setPrivateKey(QSslKey(bytesOf(*keyPem), QSsl::Ec, QSsl::Pem));
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    return configuration;
 }
 
 QByteArray reply(const QByteArray& status, const QByteArray& type, const QByteArray& body) {
@@ -101,7 +50,11 @@ PreviewServer::PreviewServer(QObject* parent) : QObject(parent) {
 void PreviewServer::listen() {
     if (server_.isListening()) return;
     if (!QSslSocket::supportsSsl()) throwCannotServe(QStringLiteral("This system offers no TLS."));
-    server_.setSslConfiguration(throwAwayTlsConfiguration());
+    try {
+        server_.setSslConfiguration(makeThrowAwayCertificate(QStringLiteral("localhost")).serverConfiguration());
+    } catch (const std::runtime_error& error) {
+        throwCannotServe(QString::fromUtf8(error.what()));
+    }
     if (!server_.listen(QHostAddress::LocalHost)) throwCannotServe(server_.errorString());
     certificate_ = server_.sslConfiguration().localCertificate();
 }

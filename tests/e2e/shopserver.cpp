@@ -2,11 +2,8 @@
 
 #include <QFile>
 #include <QHostAddress>
-#include <QProcess>
-#include <QSslConfiguration>
 #include <QSslServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include "tests/support/httpresponse.h"
 
@@ -53,30 +50,12 @@ QString formField(const QByteArray& body, const QString& name) {
     return QUrlQuery(QString::fromLatin1(spaced)).queryItemValue(name, QUrl::FullyDecoded);
 }
 
-ThrowAwayCertificate makeThrowAwayCertificate() {
-    QTemporaryDir folder;
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                   "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", folder.filePath("key.pem"), "-out",
-                   folder.filePath("certificate.pem")});
-    if (!folder.isValid() || !openssl.waitForFinished(60000) || openssl.exitCode() != 0) return {};
-    QFile certificate(folder.filePath("certificate.pem"));
-    QFile key(folder.filePath("key.pem"));
-    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return {};
-    return {QSslCertificate(certificate.readAll()), QSslKey(key.readAll(), QSsl::Rsa)};
-}
-
 bool ShopServer::start() { return listen(std::make_unique<QTcpServer>()); }
 
 bool ShopServer::startSecure(const ThrowAwayCertificate& tls) {
     if (tls.certificate.isNull() || tls.key.isNull()) return false;
     auto listener = std::make_unique<QSslServer>();
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(tls.certificate);
-    configuration.setPrivateKey(tls.key);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    listener->setSslConfiguration(configuration);
+    listener->setSslConfiguration(tls.serverConfiguration());
     return listen(std::move(listener));
 }
 

@@ -4,12 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QTcpServer>
 #include <QUrlQuery>
 
 #include <memory>
+
+#include "ui/throwawaycertificate.h"
 
 class QTcpSocket;
 
@@ -27,15 +27,6 @@ struct SearchRequest {
 // The value of a field in an application/x-www-form-urlencoded body, decoded as UTF-8.
 QString formField(const QByteArray& body, const QString& name);
 
-// A certificate for 127.0.0.1 with its key, made anew for one test run by openssl; browsers
-// taking it are told to ignore certificate errors.
-struct ThrowAwayCertificate {
-    QSslCertificate certificate;
-    QSslKey key;
-};
-// Empty when openssl is missing or fails.
-ThrowAwayCertificate makeThrowAwayCertificate();
-
 // A minimal shop on 127.0.0.1, over http or https: reads each HTTP/1.1 request (request line, headers, a body of
 // Content-Length bytes), records it, answers and closes: searches (the requests for
 // /search.htm) are kept apart, the files it was given are served, what pages post under
@@ -46,7 +37,8 @@ class ShopServer : public QObject {
 public:
     // Listens on a free port; false when no port could be had.
     bool start();
-    // The same over TLS with this certificate: an https shop.
+    // The same over TLS with this certificate (browsers taking it are told to ignore
+    // certificate errors): an https shop.
     bool startSecure(const ThrowAwayCertificate& tls);
     QString address() const;
 

@@ -232,7 +232,7 @@ std::optional<SearchRequest> WindowPreviewTest::searchByClicking(ShopServer& sho
 // throw-away certificate the suite's browser is told to take.
 void WindowPreviewTest::searchesFromTheModernPreviewReachTheShop() {
     ShopServer shop;
-    QVERIFY(shop.startSecure(makeThrowAwayCertificate()));
+    QVERIFY(shop.startSecure(makeThrowAwayCertificate(QStringLiteral("127.0.0.1"))));
     Settings settings = defaultSettings();
     settings.chkxiandai = "1";
     settings.edtdizhi = shop.address().toStdString();
@@ -280,7 +280,7 @@ void WindowPreviewTest::previewIsASecurePage_data() {
 void WindowPreviewTest::previewIsASecurePage() {
     QFETCH(QString, modern);
     ShopServer imageHost;
-    QVERIFY(imageHost.startSecure(makeThrowAwayCertificate()));
+    QVERIFY(imageHost.startSecure(makeThrowAwayCertificate(QString::fromLatin1(kShopName))));
     QImage image(13, 6, QImage::Format_RGB32);
     image.fill(Qt::darkYellow);
     imageHost.serve("/ad.png", "image/png", pngBytes(image));
