@@ -104,15 +104,15 @@ public:
 
     QWidget& window() override { return *window_; }
     QWebEngineView* view() override { return view_; }
-    // Like the main window's preview file, the page is one file, which every preview shows
-    // under an address of its own.
+    // Like the main window's preview file, the page is written to one file, and every preview
+    // shows its bytes under an address of its own.
     void preparePreview(const pelmora::Settings& /*settings*/, const QString& floorPagePath) override {
         QFile floor(floorPagePath);
-        if (!floor.open(QIODevice::ReadOnly) || !page_.open() || !page_.resize(0) || page_.write(floor.readAll()) < 0 ||
-            !page_.flush()) {
+        const QByteArray bytes = floor.open(QIODevice::ReadOnly) ? floor.readAll() : QByteArray();
+        if (bytes.isEmpty() || !page_.open() || !page_.resize(0) || page_.write(bytes) < 0 || !page_.flush()) {
             throw std::runtime_error("cannot copy the floor page " + floorPagePath.toStdString());
         }
-        address_ = server_->serve(page_.fileName());
+        address_ = server_->serve(QStringLiteral("files.html"), bytes);
     }
     void showPreview() override { view_->load(address_); }
 

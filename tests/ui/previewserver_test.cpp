@@ -1,6 +1,11 @@
-#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSslSocket>
-#include <QTemporaryDir>
+#include <QTcpSocket>
+
+#include <chrono>
+#include <memory>
+#include <vector>
 #include <QUrl>
 #include <QtTest>
 
@@ -30,9 +35,12 @@ struct Answer {
 // Sends the request over TLS to the server's port on the loopback address, as the browser does
 // for any name under localhost, and reads until the server closes. The server answers from the
 // same event loop, so the client waits on it rather than blocking.
-Answer ask(quint16 port, const QByteArray& request) {
+// With verifyPeer, the client checks the certificate for the name, as a browser does for a name
+// nobody vouched for: the handshake fails.
+Answer ask(quint16 port, const QByteArray& request, const QString& name = QString(), bool verifyPeer = false) {
     QSslSocket socket;
-    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.setPeerVerifyMode(verifyPeer ? QSslSocket::VerifyPeer : QSslSocket::VerifyNone);
+    if (!name.isEmpty()) socket.setPeerVerifyName(name);
     Answer answer;
     QObject::connect(&socket, &QSslSocket::encrypted, [&] {
         answer.connected = true;
@@ -53,45 +61,56 @@ QByteArray get(const QByteArray& target, const QUrl& address) {
     return "GET " + target + " HTTP/1.1\r\nHost: " + address.authority().toLatin1() + "\r\nUser-Agent: test\r\n\r\n";
 }
 
-bool write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace
+
+// A plain connection that goes nowhere: no handshake, no request, until it is closed.
+class IdleClient {
+public:
+    explicit IdleClient(quint16 port) { socket_.connectToHost(QHostAddress::LocalHost, port); }
+    // The server answers from the same event loop, so the client waits on it rather than blocking.
+    bool waitConnected() {
+        return QTest::qWaitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState; }, kTimeoutMs);
+    }
+    bool closedByServer() {
+        return QTest::qWaitFor([&] { return socket_.state() == QAbstractSocket::UnconnectedState; }, kTimeoutMs);
+    }
+    void sendAndClose(const QByteArray& bytes) {
+        socket_.write(bytes);
+        socket_.flush();
+        socket_.abort();
+    }
+
+private:
+    QTcpSocket socket_;
+};
+
+const QRegularExpression kPreviewHost(QStringLiteral("^[0-9a-f]{32}\\.localhost$"));
 
 class PreviewServerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale::c());
-        QVERIFY(directory_.isValid());
-        QVERIFY(write(directory_.filePath("beside.txt"), "a file beside the preview"));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    void addressNamesTheFileOnly_data() {
-        QTest::addColumn<QString>("directory");
-        QTest::newRow("nominal: a directory") << "/tmp/shop";
-        QTest::newRow("edge: the root directory") << "/";
-        QTest::newRow("edge: blanks and Chinese in the path") << QString::fromUtf8("/tmp/我的 店铺");
-        QTest::newRow("edge: characters special in addresses") << "/tmp/a#b?c%d";
-    }
     // Each preview is an https address of a host of its own under localhost, on the server's
-    // port, naming the file alone: a page shown under it learns nothing of the folders.
-    void addressNamesTheFileOnly() {
-        QFETCH(QString, directory);
+    // port, naming the file alone, whose label is 128 random bits: a page shown under it learns
+    // nothing of the folders, and nobody guesses it.
+    void addressesAreUnguessableAndNameTheFileOnly() {
         PreviewServer server;
-        const QString path = QDir(directory).absoluteFilePath("files.html");
-        const QUrl first = server.serve(path);
-        const QUrl second = server.serve(path);
-        QVERIFY(first.port() > 0);
-        for (const auto& [address, host] : {std::pair{first, "p1.localhost"}, std::pair{second, "p2.localhost"}}) {
+        QSet<QString> hosts;
+        QUrl first;
+        for (int i = 0; i < 20; ++i) {
+            const QUrl address = server.serve(QStringLiteral("files.html"), "x");
+            if (i == 0) first = address;
+            QVERIFY2(kPreviewHost.match(address.host()).hasMatch(), qPrintable(address.host()));
             QCOMPARE(address.toString(QUrl::FullyEncoded),
-                     QStringLiteral("https://%1:%2/files.html").arg(host).arg(first.port()));
+                     QStringLiteral("https://%1:%2/files.html").arg(address.host()).arg(first.port()));
             QCOMPARE(QUrl(address.toString()), address);
+            hosts.insert(address.host());
+            QCOMPARE(server.address(), address);
         }
-        QCOMPARE(server.address(), second);
+        QCOMPARE(hosts.size(), 20);
+        QVERIFY(first.port() > 0);
     }
 
     void answersOnlyTheLastPreview_data() {
@@ -101,6 +120,8 @@ private slots:
                                                    << true;
         QTest::newRow("nominal: the header's name in small letters, HTTP/1.0")
             << QByteArray("GET /files.html HTTP/1.0\r\nhost:@HOST@\r\nAccept: */*\r\n\r\n") << true;
+        QTest::newRow("nominal: the host in capitals")
+            << QByteArray("GET /files.html HTTP/1.1\r\nHost: @UPPERHOST@\r\n\r\n") << true;
         QTest::newRow("a file beside it") << QByteArray("GET /beside.txt HTTP/1.1\r\nHost: @HOST@\r\n\r\n") << false;
         QTest::newRow("a path climbing out")
             << QByteArray("GET /../beside.txt HTTP/1.1\r\nHost: @HOST@\r\n\r\n") << false;
@@ -108,7 +129,13 @@ private slots:
             << QByteArray("GET /%2e%2e/files.html HTTP/1.1\r\nHost: @HOST@\r\n\r\n") << false;
         QTest::newRow("the folder") << QByteArray("GET / HTTP/1.1\r\nHost: @HOST@\r\n\r\n") << false;
         QTest::newRow("the earlier preview's host")
-            << QByteArray("GET /files.html HTTP/1.1\r\nHost: p1.@PORTLESS@\r\n\r\n") << false;
+            << QByteArray("GET /files.html HTTP/1.1\r\nHost: @EARLIER@\r\n\r\n") << false;
+        QTest::newRow("a label one digit off")
+            << QByteArray("GET /files.html HTTP/1.1\r\nHost: @NEARLY@\r\n\r\n") << false;
+        QTest::newRow("a label cut short")
+            << QByteArray("GET /files.html HTTP/1.1\r\nHost: @SHORT@\r\n\r\n") << false;
+        QTest::newRow("counting hosts as an older server named them")
+            << QByteArray("GET /files.html HTTP/1.1\r\nHost: p2.localhost:@PORT@\r\n\r\n") << false;
         QTest::newRow("another host on the same port")
             << QByteArray("GET /files.html HTTP/1.1\r\nHost: 127.0.0.1:@PORT@\r\n\r\n") << false;
         QTest::newRow("no host") << QByteArray("GET /files.html HTTP/1.1\r\n\r\n") << false;
@@ -116,20 +143,22 @@ private slots:
                                 << false;
         QTest::newRow("robustness: not HTTP") << QByteArray("\x16\x03\x01 nonsense\r\n\r\n") << false;
     }
-    // The server answers the last preview's address with the file's bytes as they are when
-    // asked, declared UTF-8, and nothing else: not an earlier preview, not another file.
+    // The server answers the last preview's address with the bytes it was given, declared UTF-8,
+    // and nothing else: not an earlier preview, not a guess, not another file.
     void answersOnlyTheLastPreview() {
         QFETCH(QByteArray, request);
         QFETCH(bool, served);
-        const QString path = directory_.filePath("files.html");
-        QVERIFY(write(path, "written before"));
         PreviewServer server;
-        server.serve(path);
-        const QUrl address = server.serve(path);
+        const QUrl earlier = server.serve(QStringLiteral("files.html"), "the earlier preview");
         const QByteArray page = QStringLiteral("<p>热搜：连衣裙</p>").toUtf8();
-        QVERIFY(write(path, page));
+        const QUrl address = server.serve(QStringLiteral("files.html"), page);
+        QByteArray nearly = address.authority().toLatin1();
+        nearly[0] = nearly[0] == '0' ? '1' : '0';
         request.replace("@HOST@", address.authority().toLatin1())
-            .replace("@PORTLESS@", QByteArray("localhost:") + QByteArray::number(address.port()))
+            .replace("@UPPERHOST@", address.authority().toUpper().toLatin1())
+            .replace("@EARLIER@", earlier.authority().toLatin1())
+            .replace("@NEARLY@", nearly)
+            .replace("@SHORT@", address.authority().mid(1).toLatin1())
             .replace("@PORT@", QByteArray::number(address.port()));
 
         const Answer answer = ask(static_cast<quint16>(address.port()), request);
@@ -142,20 +171,54 @@ private slots:
                  served ? QByteArray("text/html;charset=utf-8") : QByteArray("text/plain;charset=utf-8"));
     }
 
-    // Once the file is gone, its address is refused, and a request longer than the server
-    // reads is cut off without an answer.
-    void refusesWhatItCannotAnswer() {
+    // A request longer than the server reads is cut off without an answer; the next is answered.
+    void cutsOffAnEndlessRequest() {
         PreviewServer server;
-        const QUrl address = server.serve(directory_.filePath("never-written.html"));
+        const QUrl address = server.serve(QStringLiteral("files.html"), "shown");
         const quint16 port = static_cast<quint16>(address.port());
-        QCOMPARE(ask(port, get("/never-written.html", address)).statusLine(), QByteArray("HTTP/1.1 404 Not Found"));
-
-        const QByteArray endless = "GET /never-written.html HTTP/1.1\r\nX-Padding: " +
-                                   QByteArray(PreviewServer::kRequestLimit, 'x');
+        const QByteArray endless =
+            "GET /files.html HTTP/1.1\r\nHost: " + address.authority().toLatin1() + "\r\nX-Padding: " +
+            QByteArray(PreviewServer::kRequestLimit, 'x');
         const Answer cutOff = ask(port, endless);
         QVERIFY(cutOff.connected);
         QVERIFY(cutOff.closed);
         QCOMPARE(cutOff.bytes, QByteArray());
+        QCOMPARE(ask(port, get("/files.html", address)).body(), QByteArray("shown"));
+    }
+
+    // Whatever other programs do with the port, the preview is served: handshakes that fail or
+    // are given up, and connections that never say anything, neither fill a queue nor hold the
+    // program's files open; an idle connection is closed once its time is up.
+    void keepsServingWhateverClientsDo() {
+        PreviewServer server;
+        const QUrl address = server.serve(QStringLiteral("files.html"), "shown");
+        const quint16 port = static_cast<quint16>(address.port());
+        for (int i = 0; i < 3 * PreviewServer::kOpenConnectionsAllowed; ++i) {
+            IdleClient client(port);
+            QVERIFY(client.waitConnected());
+            client.sendAndClose(i % 2 == 0 ? QByteArray("\x16\x03\x01\x00\x05hello") : QByteArray());
+        }
+        for (int i = 0; i < 3 * PreviewServer::kOpenConnectionsAllowed; ++i) {
+            Answer failed = ask(port, get("/files.html", address), QStringLiteral("not-the-preview.localhost"),
+                                /*verifyPeer=*/true);
+            QVERIFY(!failed.connected);
+        }
+        QCOMPARE(ask(port, get("/files.html", address)).body(), QByteArray("shown"));
+
+        std::vector<std::unique_ptr<IdleClient>> idle;
+        for (int i = 0; i < 3 * PreviewServer::kOpenConnectionsAllowed; ++i) {
+            idle.push_back(std::make_unique<IdleClient>(port));
+            QVERIFY(idle.back()->waitConnected());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(server.openConnections() <= PreviewServer::kOpenConnectionsAllowed, kTimeoutMs);
+        QCOMPARE(ask(port, get("/files.html", address)).body(), QByteArray("shown"));
+        QVERIFY(server.openConnections() <= PreviewServer::kOpenConnectionsAllowed);
+
+        server.setConnectionTimeLimit(std::chrono::milliseconds(50));
+        IdleClient late(port);
+        QVERIFY(late.waitConnected());
+        QVERIFY2(late.closedByServer(), "an idle connection outlived its time limit");
+        QCOMPARE(ask(port, get("/files.html", address)).body(), QByteArray("shown"));
     }
 
     // The first document at an address is shown there; a further one (a window or frame a
@@ -163,8 +226,7 @@ private slots:
     // fragment, whose first document is shown there in turn. A new preview ends them all.
     void everyDocumentGetsAnOriginOfItsOwn() {
         PreviewServer server;
-        const QString path = directory_.filePath("files.html");
-        const QUrl preview = server.serve(path);
+        const QUrl preview = server.serve(QStringLiteral("files.html"), "first");
         QCOMPARE(server.addressForDocument(preview), preview);
         QUrl again = preview;
         again.setQuery(QStringLiteral("q=1"));
@@ -175,23 +237,25 @@ private slots:
         QCOMPARE(moved.path(), preview.path());
         QCOMPARE(moved.query(), QStringLiteral("q=1"));
         QCOMPARE(moved.fragment(), QStringLiteral("top"));
+        QVERIFY(kPreviewHost.match(moved.host()).hasMatch());
         QVERIFY(moved.host() != preview.host());
         QCOMPARE(server.addressForDocument(moved), moved);
+        QVERIFY(server.isPreviewAddress(moved));
         const QUrl beside = preview.resolved(QUrl(QStringLiteral("beside.txt")));
         QCOMPARE(server.addressForDocument(beside).path(), QStringLiteral("/beside.txt"));
         const QUrl movedAgain = server.addressForDocument(moved);
         QVERIFY(movedAgain.host() != moved.host() && movedAgain.host() != preview.host());
         QVERIFY(server.addressForDocument(QUrl(QStringLiteral("https://shop.example/files.html"))).isEmpty());
 
-        const QUrl next = server.serve(path);
+        const QUrl next = server.serve(QStringLiteral("files.html"), "shown");
         for (const QUrl& earlier : {preview, moved, movedAgain}) {
+            QVERIFY(!server.isPreviewAddress(earlier));
             QVERIFY(server.addressForDocument(earlier).isEmpty());
             QCOMPARE(ask(static_cast<quint16>(next.port()), get("/files.html", earlier)).statusLine(),
                      QByteArray("HTTP/1.1 404 Not Found"));
         }
-        QVERIFY(write(path, "shown"));
-        QCOMPARE(ask(static_cast<quint16>(next.port()), get("/files.html", moved)).body(), QByteArray("Not found.\n"));
         QCOMPARE(server.addressForDocument(next), next);
+        QCOMPARE(ask(static_cast<quint16>(next.port()), get("/files.html", next)).body(), QByteArray("shown"));
     }
 
     // The browser may take the server's own certificate for the address of the preview it
@@ -200,12 +264,13 @@ private slots:
         PreviewServer server;
         PreviewServer another;
         QVERIFY(!server.vouchesFor(QUrl(QStringLiteral("https://p1.localhost:1/files.html")), QSslCertificate()));
-        const QString path = directory_.filePath("files.html");
-        const QUrl earlier = server.serve(path);
-        const QUrl address = server.serve(path);
+        const QUrl earlier = server.serve(QStringLiteral("files.html"), "x");
+        const QUrl address = server.serve(QStringLiteral("files.html"), "x");
         const QSslCertificate own = ask(static_cast<quint16>(address.port()), get("/files.html", address)).certificate;
         const QSslCertificate foreign =
-            ask(static_cast<quint16>(another.serve(path).port()), get("/files.html", address)).certificate;
+            ask(static_cast<quint16>(another.serve(QStringLiteral("files.html"), "x").port()),
+                get("/files.html", address))
+                .certificate;
         QVERIFY(!own.isNull());
         QVERIFY(!foreign.isNull());
         QVERIFY(own != foreign);
@@ -222,9 +287,6 @@ private slots:
         QVERIFY(!server.vouchesFor(plain, own));
         QVERIFY(!server.vouchesFor(QUrl(QStringLiteral("https://shop.example/")), own));
     }
-
-private:
-    QTemporaryDir directory_;
 };
 
 QTEST_MAIN(PreviewServerTest)
