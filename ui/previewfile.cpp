@@ -7,6 +7,8 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #endif
@@ -25,18 +27,31 @@ namespace {
 
 // A symbolic link in the folder (one can come with an unpacked template archive) would have the
 // preview written wherever it points, a dangling one included: the file is opened only where it
-// is, never through a link.
-void openWithoutFollowingLinks(QFile& file, const QString& path) {
-    constexpr QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered;
+// is, never through a link. Nor is it written when it is no regular file: a FIFO would block the
+// window until some other program read it, a device would take the bytes. It is opened without
+// waiting and looked at before anything is truncated or written.
+void openRegularFileWithoutFollowingLinks(QFile& file, const QString& path) {
+    constexpr QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
 #ifdef Q_OS_UNIX
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) throwCannotCreate(path, QString::fromLocal8Bit(std::strerror(errno)));
-    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) throwCannotCreate(path, file.errorString());
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throwCannotCreate(path, QStringLiteral("It is not a regular file."));
+    }
+    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throwCannotCreate(path, file.errorString());
+    }
 #else
-    if (QFileInfo(path).isSymLink()) throwCannotCreate(path, QStringLiteral("It is a symbolic link."));
+    const QFileInfo entry(path);
+    if (entry.isSymLink()) throwCannotCreate(path, QStringLiteral("It is a symbolic link."));
+    if (entry.exists() && !entry.isFile()) throwCannotCreate(path, QStringLiteral("It is not a regular file."));
     if (!file.open(mode)) throwCannotCreate(path, file.errorString());
 #endif
+    if (!file.resize(0)) throwCannotCreate(path, file.errorString());
 }
 
 }  // namespace
@@ -59,7 +74,7 @@ bool PreviewFile::wouldReplaceAnotherFile() const {
 QString PreviewFile::write(std::string_view bytes) {
     const QString path = currentPath();
     QFile file;
-    openWithoutFollowingLinks(file, path);
+    openRegularFileWithoutFollowingLinks(file, path);
     if (!written_.contains(path)) written_.append(path);
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size) throwCannotCreate(path, file.errorString());

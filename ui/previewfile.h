@@ -12,6 +12,8 @@ class PreviewFile {
 public:
     explicit PreviewFile(QString fileName) : fileName_(std::move(fileName)) {}
 
+    QString fileName() const { return fileName_; }
+
     // The file's full path in the current directory; only its name when the current directory
     // has been removed.
     QString currentPath() const;
@@ -21,7 +23,8 @@ public:
     bool wouldReplaceAnotherFile() const;
 
     // Creates or truncates the file in the current directory and writes the bytes; a symbolic
-    // link of that name is not followed but refused. A failure to open, write or close throws
+    // link of that name is not followed but refused, and so is anything that is not a regular
+    // file (a FIFO, a device, a folder), without waiting on it. A failure to open, write or close throws
     // std::runtime_error "Cannot create file "PATH". REASON". Returns the path written.
     QString write(std::string_view bytes);
 

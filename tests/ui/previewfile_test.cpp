@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "tests/support/windowfixture.h"
 #include "ui/previewfile.h"
 
@@ -42,6 +44,8 @@ private slots:
         // A link is never written through, wherever it points.
         QTest::newRow("robustness: a link to a full disk") << "/dev/full" << "Too many levels of symbolic links";
         QTest::newRow("robustness: a dangling link") << "dangling" << "Too many levels of symbolic links";
+        // A FIFO would hold the window until another program read it: refused at once, unread.
+        QTest::newRow("robustness: a FIFO") << "fifo" << "It is not a regular file.";
     }
     void previewFileFailureIsReported() {
         QFETCH(QString, obstacle);
@@ -52,6 +56,7 @@ private slots:
         if (obstacle == "directory") QVERIFY(QDir().mkdir(path));
         if (obstacle == "/dev/full") QVERIFY(QFile::link("/dev/full", path));
         if (obstacle == "dangling") QVERIFY(QFile::link(cwd.filePath("gone/target.html"), path));
+        if (obstacle == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         PreviewFile file("files.html");
         try {
             file.write("<p>x</p>\r\n");
@@ -59,6 +64,7 @@ private slots:
         } catch (const std::runtime_error& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QString("Cannot create file \"%1\". %2").arg(path, reason));
         }
+        if (obstacle == "fifo") QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
     }
 
     void previewFileRemovesOnlyWhatItWrote() {
