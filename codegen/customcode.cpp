@@ -39,16 +39,59 @@ const GumboNode* lastDescendant(const GumboNode* node) {
 
 bool isBody(const GumboNode* node) { return isElement(node) && node->v.element.tag == GUMBO_TAG_BODY; }
 
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the text starts with the word (in small letters), in any case.
+bool startsWithInAnyCase(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lowered(text[i]) != word[i]) return false;
+    return true;
+}
+
+// An address runs a script where, read as a browser reads it (leading blanks and control
+// characters dropped, tabs and line breaks dropped anywhere), its scheme is javascript:.
+bool isScriptAddress(std::string_view address) {
+    std::string read;
+    for (const char c : address) {
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (read.empty() && static_cast<unsigned char>(c) <= 0x20) continue;
+        read.push_back(c);
+        if (read.size() == 11) break;
+    }
+    return startsWithInAnyCase(read, "javascript:");
+}
+
+// The attributes whose value a browser follows as an address.
+bool takesAddress(std::string_view name) {
+    constexpr std::string_view kAddressAttributes[] = {"href", "src", "action", "formaction", "data",
+                                                       "poster", "background", "xlink:href"};
+    for (const std::string_view attribute : kAddressAttributes)
+        if (name == attribute) return true;
+    return false;
+}
+
+void noteOnce(std::vector<std::string>& found, std::string_view what) {
+    if (std::find(found.begin(), found.end(), what) == found.end()) found.emplace_back(what);
+}
+
 // Walks the tree with a stack of its own: the code may nest deeper than the call stack goes.
-void collectHttpSources(const GumboNode* root, std::vector<std::string>& sources) {
+void collectSourcesAndScripts(const GumboNode* root, CustomCodeReport& report) {
     std::vector<const GumboNode*> pending{root};
     while (!pending.empty()) {
         const GumboNode* node = pending.back();
         pending.pop_back();
         if (!isElement(node)) continue;
-        const GumboAttribute* src = gumbo_get_attribute(&node->v.element.attributes, "src");
-        if (src && isHttpAddress(src->value)) sources.emplace_back(src->value);
-        const GumboVector& children = node->v.element.children;
+        const GumboElement& element = node->v.element;
+        if (element.tag == GUMBO_TAG_SCRIPT) noteOnce(report.scripts, "<script>");
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            const std::string_view name = attribute->name;
+            if (name == "src" && isHttpAddress(attribute->value)) report.httpSources.emplace_back(attribute->value);
+            if (startsWithInAnyCase(name, "on")) noteOnce(report.scripts, name);
+            if (takesAddress(name) && isScriptAddress(attribute->value)) noteOnce(report.scripts, "javascript:");
+        }
+        const GumboVector& children = element.children;
         for (unsigned i = children.length; i-- > 0;) pending.push_back(static_cast<const GumboNode*>(children.data[i]));
     }
 }
@@ -78,14 +121,14 @@ bool isHttpAddress(std::string_view address) {
 
 CustomCodeReport inspectCustomCode(std::string_view customCode) {
     if (static_cast<std::size_t>(std::count(customCode.begin(), customCode.end(), '<')) > kMostTagsInspected) {
-        return {.inspected = false, .elementsLeftOpen = {}, .httpSources = {}};
+        return {.inspected = false, .elementsLeftOpen = {}, .httpSources = {}, .scripts = {}};
     }
     const std::string page = concat("<!DOCTYPE html><body><div>", customCode, "<div><form></form></div></div><",
                                     kPageGoesOn, "></", kPageGoesOn, ">");
     const std::unique_ptr<GumboOutput, OutputFreer> output(
         gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size()));
     CustomCodeReport report;
-    collectHttpSources(output->root, report.httpSources);
+    collectSourcesAndScripts(output->root, report);
     // What holds the last node holds the rest of the page: the marker, or the text or comment it
     // became, or the element it was put before (a table's).
     const GumboNode* last = lastDescendant(output->root);

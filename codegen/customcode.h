@@ -20,6 +20,10 @@ struct CustomCodeReport {
     std::vector<std::string> elementsLeftOpen;
     // The src attributes that load over plain http, in document order, as typed.
     std::vector<std::string> httpSources;
+    // What of it would run as a script, each kind once in document order: "<script>", an event
+    // handler's attribute ("onclick"), "javascript:" for an address that runs one. The shop
+    // removes them, and the preview does not run them.
+    std::vector<std::string> scripts;
 };
 
 inline constexpr std::size_t kMostTagsInspected = 2000;

@@ -121,6 +121,11 @@ Figures httpInCustomCode(const Facts& f) {
     return std::vector{joined(f.customCode.httpSources, " ")};
 }
 
+Figures scriptsInCustomCode(const Facts& f) {
+    if (f.customCode.scripts.empty()) return std::nullopt;
+    return std::vector{joined(f.customCode.scripts, " ")};
+}
+
 struct WarningRule {
     std::string_view field;
     bool classicToo;  // whether the classic code shows it too; every rule holds for the modern one
@@ -174,6 +179,10 @@ constexpr std::array kRules{
                 "自定义代码中的 {} 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示",
                 "mmozidingyi: the custom code loads {} over http: an https shop page loads it over https or not "
                 "at all"},
+    WarningRule{"mmozidingyi", true, &scriptsInCustomCode,
+                "自定义代码含有脚本（{}）：店铺会删除它们，预览也不运行它们",
+                "mmozidingyi: the custom code holds scripts ({}): the shop removes them; the preview does not run "
+                "them"},
 };
 
 // The template with each "{}" replaced by the next figure.

@@ -54,6 +54,34 @@ TEST(CustomCode, HttpSourcesAreFoundInDocumentOrder) {
     EXPECT_TRUE(report.elementsLeftOpen.empty());
 }
 
+struct ScriptCase {
+    const char* name;
+    std::string code;
+    Names scripts;
+};
+
+const ScriptCase kScriptCases[] = {
+    {"nominal_none", "<a href=\"https://shop.test/\" title=\"javascript: in a title\"><img src=\"x.jpg\"></a>", {}},
+    {"nominal_a_script_element", "<div><script src=\"https://a.test/x.js\"></script></div>", {"<script>"}},
+    {"an_svg_script", "<svg><script>go()</script></svg>", {"<script>"}},
+    {"event_handlers_each_once", "<img src=x onerror=a() OnLoad=b()><b onerror=c()>", {"onerror", "onload"}},
+    {"an_svg_onload", "<svg onload=\"go()\"></svg>", {"onload"}},
+    {"a_script_address_in_any_case", "<a href=\"JavaScript:go()\">x</a>", {"javascript:"}},
+    {"a_script_address_the_browser_reads_past_blanks_and_breaks",
+     "<iframe src=\" \fjava\tscr\nipt:go()\"></iframe>", {"javascript:"}},
+    {"a_form_action", "<form action=\"javascript:go()\"><button formaction=\"javascript:x\">", {"javascript:"}},
+    {"a_text_that_only_says_it", "onclick javascript: &lt;script&gt;", {}},
+    {"in_document_order", "<a href=\"javascript:a\" onclick=b><script></script>", {"javascript:", "onclick", "<script>"}},
+};
+
+class ScriptsInCustomCode : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptsInCustomCode, AreNamedByKind) {
+    EXPECT_EQ(inspectCustomCode(GetParam().code).scripts, GetParam().scripts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptsInCustomCode, ::testing::ValuesIn(kScriptCases), RowName());
+
 // Parsing takes time in the square of the nesting depth: a code with many tags is not parsed.
 TEST(CustomCode, ManyTagsAreNotInspected) {
     std::string deep;

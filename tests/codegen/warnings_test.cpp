@@ -78,6 +78,14 @@ const WarningCase kWarningCases[] = {
       {"mmozidingyi", "自定义代码没有关闭 <b>：店铺页面的其余部分会落进横幅里而看不见"},
       {"edtdizhi", "店铺地址 http://a.taobao.com 是 http 地址：在 https 店铺页面里搜索，浏览器会提示表单不安全"
                    "（现代排版使用 https）"}}},
+    {"scripts_in_the_custom_code_classic_too", "0",
+     [](Settings& s) {
+         s.mmozidingyi = "<img src=\"https://a.test/b.jpg\" onload=\"go()\"><script>go()</script>"
+                         "<a href=\" JavaScript:go()\">x</a>";
+     },
+     {{"edtdizhi", "店铺地址 http://pelmora.taobao.com 是 http 地址：在 https 店铺页面里搜索，浏览器会提示表单不安全"
+                   "（现代排版使用 https）"},
+      {"mmozidingyi", "自定义代码含有脚本（onload <script> javascript:）：店铺会删除它们，预览也不运行它们"}}},
     {"classic_numbers_that_do_not_parse_give_no_figures", "0",
      [](Settings& s) {
          s.edtdizhi = "a.taobao.com";
