@@ -16,7 +16,6 @@
 
 #include "codegen/concat.h"
 #include "codegen/settingsfile.h"
-#include "ui/clipboardkeeper.h"
 #include "codegen/warnings.h"
 #include "ui/codebuffer.h"
 #include "ui/colorfields.h"
@@ -49,10 +48,9 @@ constexpr int kBrowserAreaMinimumHeight = 200;
 const QString kNoticeCaption = QString::fromUtf8(notices::kCaption);
 const QString kPickColorDescription = QString::fromUtf8(notices::kPickColorDescription);
 
-void copyToClipboard(QPlainTextEdit& buffer, ClipboardKeeper& keeper) {
+void copyToClipboard(QPlainTextEdit& buffer) {
     buffer.selectAll();
     buffer.copy();
-    keeper.keepCurrentText();
 }
 
 // A colour field opens the colour dialog on a left-button double-click, and on Enter or F4 for the
@@ -120,8 +118,7 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::Tfrmpelmora>()),
       services_(programServices_.fillMissing(services, *this)),
-      previewServer_(new PreviewServer(this)),
-      clipboard_(new ClipboardKeeper(this)) {
+      previewServer_(new PreviewServer(this)) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -156,14 +153,18 @@ void Tfrmpelmora::setUpBrowser() {
     auto wb1 = std::make_unique<QWebEngineView>();
     wb1->setObjectName(QStringLiteral("wb1"));
     wb1->setFocusPolicy(Qt::StrongFocus);
-    wb1->setPage(new WindowOpeningPage(profile_, previewServer_, wb1.get()));
+    wb1->setPage(new WindowOpeningPage(profile_, previewServer_, scriptsOfAddressShown_, wb1.get()));
     ui_->pnlliulanqi->setBrowser(std::move(wb1));
 }
 
-// Every address the window shows starts in a page of its own, so that a new preview shows
-// whatever the page before it is doing, and no window of an earlier page reaches the new one.
-void Tfrmpelmora::showInBrowser(const QUrl& address) {
-    if (QWebEngineView* wb1 = ui_->pnlliulanqi->browser()) startFreshPage(*wb1);
+// The publisher's pages run their scripts; a preview runs none, as the shop page runs none of
+// the custom code. A window an earlier page opened that never showed goes with it.
+void Tfrmpelmora::showInBrowser(const QUrl& address, PageScripts scripts) {
+    scriptsOfAddressShown_ = scripts;
+    if (QWebEngineView* wb1 = ui_->pnlliulanqi->browser()) {
+        closeHiddenWindows(*wb1);
+        usePageThatRuns(*wb1, scripts);
+    }
     ui_->pnlliulanqi->load(address);
 }
 
@@ -279,7 +280,7 @@ QPlainTextEdit* Tfrmpelmora::createCodeBuffer(const QString& name) {
 
 void Tfrmpelmora::FormCreate() {
     runHandler(this, *services_.messages, [this] {
-        showInBrowser(QUrl(QString::fromLatin1(weblinks::kStartPage)));
+        showInBrowser(QUrl(QString::fromLatin1(weblinks::kStartPage)), PageScripts::Run);
         mmoboxcode_ = createCodeBuffer(QStringLiteral("mmoboxcode"));
         mmoallcode_ = createCodeBuffer(QStringLiteral("mmoallcode"));
     });
@@ -324,14 +325,16 @@ void Tfrmpelmora::btntiaoshiClick() {
                                               QStringLiteral("当前文件夹里已有“files.html”，不是本窗口写的。"
                                                              "预览要写入这个文件（关闭窗口时删除），是否覆盖？")))
             return;
-        showInBrowser(previewServer_->serve(previewFile_.write(previewPage_)));
+        previewFile_.write(previewPage_);
+        showInBrowser(previewServer_->serve(previewFile_.fileName(), QByteArray::fromStdString(previewPage_)),
+                      PageScripts::Off);
     });
 }
 
 void Tfrmpelmora::btnpelmoraClick() {
     runHandler(this, *services_.messages, [this] {
         if (reportMissingPreview(layoutInFields(*this))) return;
-        copyToClipboard(bufferOrThrow(mmoboxcode_), *clipboard_);
+        copyToClipboard(bufferOrThrow(mmoboxcode_));
         showNotice(QString::fromUtf8(notices::kBoxCopied));
     });
 }
@@ -343,7 +346,7 @@ void Tfrmpelmora::btntiquClick() {
         QPlainTextEdit& combined = bufferOrThrow(mmoallcode_);
         writeCombinedCode(now, plainText(bufferOrThrow(mmoboxcode_)), combinedCode_);
         setPlainText(combined, combinedCode_);
-        copyToClipboard(combined, *clipboard_);
+        copyToClipboard(combined);
         showNotice(QString::fromUtf8(notices::kCombinedCopied));
     });
 }
@@ -363,7 +366,7 @@ void Tfrmpelmora::showNotice(const QString& text) {
 
 void Tfrmpelmora::N3Click() {
     runHandler(this, *services_.messages,
-               [this] { showInBrowser(QUrl(QString::fromLatin1(weblinks::kAnnouncementPage))); });
+               [this] { showInBrowser(QUrl(QString::fromLatin1(weblinks::kAnnouncementPage)), PageScripts::Run); });
 }
 
 void Tfrmpelmora::NdakaiClick() {

@@ -9,6 +9,7 @@
 
 #include "codegen/generation.h"
 #include "ui/previewfile.h"
+#include "ui/windowopeningpage.h"
 #include "ui/windowservices.h"
 
 namespace Ui {
@@ -23,7 +24,6 @@ class QWebEngineProfile;
 
 namespace pelmora {
 
-class ClipboardKeeper;
 class PreviewServer;
 
 // The window's font, which its panel's texts are drawn in: Tahoma, 11 pixels high.
@@ -70,7 +70,7 @@ protected:
 
 private:
     void setUpBrowser();
-    void showInBrowser(const QUrl& address);
+    void showInBrowser(const QUrl& address, pelmora::PageScripts scripts);
     void placeAtScreenCentre();
     void fitFrameOnScreen();
     void connectHandlers();
@@ -102,7 +102,9 @@ private:
     QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say
     QWebEngineProfile* profile_ = nullptr;
     pelmora::PreviewServer* previewServer_ = nullptr;
-    pelmora::ClipboardKeeper* clipboard_ = nullptr;  // the exported code against the pages' scripts
+    // Whether the page of the address last shown runs scripts; the browser, once the engine has
+    // started, starts with such a page.
+    pelmora::PageScripts scriptsOfAddressShown_ = pelmora::PageScripts::Run;
     pelmora::PreviewFile previewFile_{QStringLiteral("files.html")};
     // The generated texts, kept so that each action writes into the buffers of the last.
     pelmora::Preview preview_;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWidget>
 
@@ -55,7 +56,7 @@ bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
 QVariant evaluate(QWebEnginePage& page, const QString& script) {
     ScriptResult result;
     QSignalSpy arrived(&result, &ScriptResult::arrived);
-    page.runJavaScript(script, [receiver = QPointer<ScriptResult>(&result)](const QVariant& value) {
+    page.runJavaScript(script, QWebEngineScript::ApplicationWorld, [receiver = QPointer<ScriptResult>(&result)](const QVariant& value) {
         if (!receiver) return;
         receiver->value = value;
         emit receiver->arrived();

@@ -35,7 +35,9 @@ inline constexpr int kBrowserTimeoutMs = 15000;
 // Loads the address and waits until the page has finished loading; false when it failed.
 bool loadAndWait(QWebEnginePage& page, const QUrl& url);
 
-// Runs the script and waits for its result; an invalid QVariant when none came.
+// Runs the script and waits for its result; an invalid QVariant when none came. It runs in a
+// world of its own beside the page's: it sees the document, runs where the page runs no script,
+// and no script of the page sees it.
 QVariant evaluate(QWebEnginePage& page, const QString& script);
 
 // Runs a script whose result is JSON.stringify(...) of an object.

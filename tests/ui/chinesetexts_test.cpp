@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWebEngineScript>
 #include <QtTest>
 
 #include "modaldialog.h"
@@ -43,7 +44,7 @@ class ChineseTextsTest : public QObject {
     QString pageText() const {
         QString text;
         bool answered = false;
-        fixture_.browser().page()->runJavaScript(QStringLiteral("document.body.innerText"), [&](const QVariant& value) {
+        fixture_.browser().page()->runJavaScript(QStringLiteral("document.body.innerText"), QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
             text = value.toString();
             answered = true;
         });

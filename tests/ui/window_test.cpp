@@ -23,6 +23,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWebEngineScript>
 #include <QtTest>
 #include <algorithm>
 
@@ -86,7 +87,7 @@ class WindowTest : public QObject {
     QVariant evaluate(const QString& script) const {
         QVariant result;
         bool done = false;
-        browser().page()->runJavaScript(script, [&](const QVariant& value) {
+        browser().page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
             result = value;
             done = true;
         });
