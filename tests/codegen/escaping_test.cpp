@@ -18,6 +18,8 @@
 namespace pelmora::testing {
 namespace {
 
+using namespace std::string_literals;
+
 // The page parsed by an HTML5 parser, with what the tests look at.
 class ParsedPage {
 public:
@@ -243,6 +245,13 @@ const EscapeCase kEscapeCases[] = {
     {"comment_start", "/*x*/", "/*x*/", "/*x*/", "/\\2A x\\2A /", "/*x*/"},
     {"line_breaks_and_controls", "a\r\nb\tc\x7f", "a\r\nb\tc\x7f", "a\\D \\A b\\9 c\\7F ", "a\\D \\A b\\9 c\\7F ",
      "a%0D%0Ab%09c%7F"},
+    // The codes at the edges: of one and two hex digits, of the controls, of the blank.
+    {"last_code_of_one_hex_digit", "a\x0f" "b", "a\x0f" "b", "a\\F b", "a\\F b", "a%0Fb"},
+    {"first_code_of_two_hex_digits", "a\x10" "b", "a\x10" "b", "a\\10 b", "a\\10 b", "a%10b"},
+    {"last_control_then_the_blank", "a\x1f b", "a\x1f b", "a\\1F  b", "a\\1F  b", "a%1F%20b"},
+    {"blank_then_the_first_character_after_it", "a !b", "a !b", "a !b", "a \\21 b", "a%20!b"},
+    {"first_control_and_the_characters_around_delete", "\0~\x7f"s, "\0~\x7f"s, "\\0 ~\\7F ", "\\0 ~\\7F ",
+     "%00~%7F"},
 };
 
 class Escapes : public ::testing::TestWithParam<EscapeCase> {};
