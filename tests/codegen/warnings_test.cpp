@@ -36,6 +36,12 @@ const WarningCase kWarningCases[] = {
          s.edtyoubianju = "675";  // R + W + B = 950
      },
      {}},
+    {"border_of_exactly_half_the_height", "1",
+     [](Settings& s) {
+         s.edtgaodu = "36";
+         s.cbbxiankuan = "18";  // 2L = H
+     },
+     {}},
     {"border_over_half_the_height", "1", [](Settings& s) { s.cbbxiankuan = "18"; },
      {{"cbbxiankuan", "边线宽 18 px 超过搜索框高度 35 px 的一半：文本框和按钮会比搜索框高度更高"}}},
     {"image_and_borders_fill_the_text_box", "1", [](Settings& s) { s.edtwenbentukuan = "200"; },
