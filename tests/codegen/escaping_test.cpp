@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +14,15 @@
 #include "codegen/generation.h"
 #include "codegen/hotwords.h"
 #include "codegen/piecewriter.h"
+#include "codegen/settings.h"
 #include "tests/support/tablerows.h"
 
 // The modern code read back as a browser reads it: whatever was typed into a field, the page
 // holds the elements the layout writes, and each text in its place is the typed text.
 namespace pelmora::testing {
 namespace {
+
+using namespace std::string_literals;
 
 // The page parsed by an HTML5 parser, with what the tests look at.
 class ParsedPage {
@@ -27,8 +33,18 @@ public:
 
     std::vector<const GumboElement*> elements(GumboTag tag) const {
         std::vector<const GumboElement*> found;
-        collect(output_->root, tag, found);
+        forEachElement(output_->root, [&](const GumboElement* e) {
+            if (e->tag == tag) found.push_back(e);
+        });
         return found;
+    }
+    // Every element's style attribute, in the order of the page.
+    std::vector<std::string> styleAttributes() const {
+        std::vector<std::string> styles;
+        forEachElement(output_->root, [&](const GumboElement* e) {
+            if (const GumboAttribute* a = gumbo_get_attribute(&e->attributes, "style")) styles.emplace_back(a->value);
+        });
+        return styles;
     }
     static std::string attribute(const GumboElement* element, const char* name) {
         const GumboAttribute* a = gumbo_get_attribute(&element->attributes, name);
@@ -58,11 +74,12 @@ private:
     struct Freer {
         void operator()(GumboOutput* o) const { gumbo_destroy_output(&kGumboDefaultOptions, o); }
     };
-    static void collect(const GumboNode* node, GumboTag tag, std::vector<const GumboElement*>& found) {
+    template <typename OnElement>
+    static void forEachElement(const GumboNode* node, const OnElement& onElement) {
         if (node->type != GUMBO_NODE_ELEMENT) return;
-        if (node->v.element.tag == tag) found.push_back(&node->v.element);
+        onElement(&node->v.element);
         for (unsigned i = 0; i < node->v.element.children.length; ++i) {
-            collect(static_cast<const GumboNode*>(node->v.element.children.data[i]), tag, found);
+            forEachElement(static_cast<const GumboNode*>(node->v.element.children.data[i]), onElement);
         }
     }
 
@@ -70,36 +87,100 @@ private:
     std::unique_ptr<GumboOutput, Freer> output_;
 };
 
-// The text a CSS tokenizer reads from an escaped value: "\HH " and "\c" undone.
-std::string cssUnescaped(std::string_view css) {
-    std::string text;
-    for (std::size_t i = 0; i < css.size(); ++i) {
-        if (css[i] != '\\' || i + 1 == css.size()) {
-            text += css[i];
-            continue;
-        }
-        std::size_t digits = 0;
-        while (digits < 6 && i + 1 + digits < css.size() && std::isxdigit(static_cast<unsigned char>(css[i + 1 + digits]))) {
-            ++digits;
-        }
-        if (digits == 0) {
-            text += css[++i];
-            continue;
-        }
-        text += static_cast<char>(std::stoi(std::string(css.substr(i + 1, digits)), nullptr, 16));
-        i += digits;
-        if (i + 1 < css.size() && css[i + 1] == ' ') ++i;
+// One declaration of a style attribute as a CSS parser reads it: escapes undone, strings with
+// their quotes, a closing "!important" taken off into `important`. `wellFormed` is false when
+// the typed text ended or broke it: an unclosed string, comment or parenthesis, an unpaired one,
+// a brace, or a "!" other than the one of its "!important".
+struct Declaration {
+    std::string property;
+    std::string value;
+    bool important = false;
+    bool wellFormed = true;
+
+    bool operator==(const Declaration&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Declaration& d) {
+        return os << d.property << ":" << d.value << (d.important ? "!important" : "")
+                  << (d.wellFormed ? "" : " (not well formed)");
     }
-    return text;
+};
+
+// The character of the CSS escape at `css[at]`, a backslash; `at` moves to its last byte.
+char cssEscaped(std::string_view css, std::size_t& at, bool& wellFormed) {
+    std::size_t digits = 0;
+    while (digits < 6 && at + 1 + digits < css.size() &&
+           std::isxdigit(static_cast<unsigned char>(css[at + 1 + digits]))) {
+        ++digits;
+    }
+    if (digits == 0) {
+        if (at + 1 == css.size() || css[at + 1] == '\n') {
+            wellFormed = false;
+            return '\\';
+        }
+        return css[++at];
+    }
+    const char c = static_cast<char>(std::stoi(std::string(css.substr(at + 1, digits)), nullptr, 16));
+    at += digits;
+    if (at + 1 < css.size() && css[at + 1] == ' ') ++at;
+    return c;
 }
 
-// The text between `before` and the next `after` in `text`, or "<missing>".
-std::string between(std::string_view text, std::string_view before, std::string_view after) {
-    const std::size_t start = text.find(before);
-    if (start == std::string_view::npos) return "<missing>";
-    const std::size_t end = text.find(after, start + before.size());
-    if (end == std::string_view::npos) return "<missing>";
-    return std::string(text.substr(start + before.size(), end - start - before.size()));
+// The declarations of a style attribute's value, split where a CSS parser splits them.
+std::vector<Declaration> declarationsOf(std::string_view css) {
+    std::vector<Declaration> declarations;
+    Declaration d;
+    bool inValue = false;
+    int depth = 0;
+    int bangs = 0;
+    std::size_t bangAt = 0;
+    const auto append = [&](char c) { (inValue ? d.value : d.property) += c; };
+    const auto finish = [&] {
+        if (depth != 0) d.wellFormed = false;
+        if (bangs > 0) {
+            d.important = bangs == 1 && d.value.substr(bangAt) == "!important";
+            d.wellFormed = d.wellFormed && d.important;
+            if (d.important) d.value.resize(bangAt);
+        }
+        declarations.push_back(d);
+        d = {};
+        inValue = false;
+        depth = bangs = 0;
+    };
+    for (std::size_t i = 0; i < css.size(); ++i) {
+        const char c = css[i];
+        if (c == '\\') {
+            append(cssEscaped(css, i, d.wellFormed));
+        } else if (c == '\'' || c == '"') {
+            append(c);
+            while (++i < css.size() && css[i] != c) append(css[i] == '\\' ? cssEscaped(css, i, d.wellFormed) : css[i]);
+            if (i == css.size()) {
+                d.wellFormed = false;
+                break;
+            }
+            append(c);
+        } else if (css.substr(i).starts_with("/*")) {
+            i = css.find("*/", i + 2);
+            if (i == std::string_view::npos) {
+                d.wellFormed = false;
+                break;
+            }
+            ++i;
+        } else if (c == ';' && depth == 0) {
+            finish();
+        } else if (c == ':' && depth == 0 && !inValue) {
+            inValue = true;
+        } else {
+            if (c == '{' || c == '}' || (c == ')' && depth == 0)) d.wellFormed = false;
+            if (c == '(') ++depth;
+            if (c == ')' && depth > 0) --depth;
+            if (c == '!' && depth == 0 && inValue) {
+                ++bangs;
+                bangAt = d.value.size();
+            }
+            append(c);
+        }
+    }
+    if (!d.property.empty() || !d.value.empty() || !d.wellFormed) finish();
+    return declarations;
 }
 
 std::string percentDecoded(std::string_view text) {
@@ -179,22 +260,52 @@ TEST_P(HostileTexts, AHotWordIsShownAndSearchedForAsTyped) {
     EXPECT_EQ(ParsedPage::textOf(links[2]), "last");
 }
 
+// The settings the modern code writes into CSS values and strings: every colour, and the
+// addresses of the images.
+std::vector<const SettingField*> colourAndImageFields() {
+    std::vector<const SettingField*> fields;
+    for (const SettingField& field : kSettingFields) {
+        if (field.kind == SettingKind::Colour) fields.push_back(&field);
+    }
+    for (const char* name : {"edtwenbenbeijing", "edtanniubeijing"}) fields.push_back(findSettingField(name));
+    return fields;
+}
+
+// Each setting in turn holds the text: every style attribute of the page has the declarations
+// it has with a plain word there, and each value that held the word holds the text instead.
 TEST_P(HostileTexts, ColoursAndImagesStayWithinTheirDeclarations) {
     const std::string typed = GetParam();
-    Settings s = modernWith([](Settings&) {});
-    s.edtwenbense = typed;
-    s.edtwenbenbeijing = typed;
-    s.edtguanjianzise = typed;
-    s.edtrecise = typed;
-    const ParsedPage page = combinedPage(s);
-    expectTheLayoutsTree(page);
-    const std::string style = ParsedPage::attribute(page.elements(GUMBO_TAG_INPUT)[0], "style");
-    EXPECT_EQ(cssUnescaped(between(style, "background:url('", "') no-repeat!important;")), typed) << style;
-    EXPECT_EQ(cssUnescaped(between(style, "background-color:", "!important;color:")), typed) << style;
-    EXPECT_TRUE(style.ends_with(";color:" + between(style, ";color:", "!important") + "!important")) << style;
-    EXPECT_EQ(cssUnescaped(between(style, ";color:", "!important")), typed) << style;
-    const std::string line = ParsedPage::attribute(page.elements(GUMBO_TAG_DIV)[2], "style");
-    EXPECT_EQ(cssUnescaped(between(line, "background:none!important;color:", "!important")), typed) << line;
+    constexpr std::string_view kWord = "TYPED";
+    for (const SettingField* field : colourAndImageFields()) {
+        ASSERT_NE(field, nullptr);
+        SCOPED_TRACE(field->name);
+        Settings s = modernWith([](Settings&) {});
+        s.*field->text = kWord;
+        const std::vector<std::string> plain = combinedPage(s).styleAttributes();
+        s.*field->text = typed;
+        const ParsedPage page = combinedPage(s);
+        expectTheLayoutsTree(page);
+        const std::vector<std::string> styles = page.styleAttributes();
+        ASSERT_EQ(styles.size(), plain.size());
+        int places = 0;
+        for (std::size_t i = 0; i < styles.size(); ++i) {
+            std::vector<Declaration> expected = declarationsOf(plain[i]);
+            for (Declaration& d : expected) {
+                EXPECT_TRUE(d.wellFormed) << plain[i];
+                for (std::size_t at = d.value.find(kWord); at != std::string::npos;
+                     at = d.value.find(kWord, at + typed.size())) {
+                    d.value.replace(at, kWord.size(), typed);
+                    ++places;
+                }
+            }
+            const std::vector<Declaration> read = declarationsOf(styles[i]);
+            EXPECT_EQ(read.size(), expected.size()) << styles[i];
+            for (std::size_t j = 0; j < std::min(read.size(), expected.size()); ++j) {
+                EXPECT_EQ(read[j], expected[j]) << "declaration " << j << " of " << styles[i];
+            }
+        }
+        EXPECT_GT(places, 0) << "the modern code writes " << field->name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileTexts, ::testing::ValuesIn(kHostileTexts));
@@ -243,6 +354,13 @@ const EscapeCase kEscapeCases[] = {
     {"comment_start", "/*x*/", "/*x*/", "/*x*/", "/\\2A x\\2A /", "/*x*/"},
     {"line_breaks_and_controls", "a\r\nb\tc\x7f", "a\r\nb\tc\x7f", "a\\D \\A b\\9 c\\7F ", "a\\D \\A b\\9 c\\7F ",
      "a%0D%0Ab%09c%7F"},
+    // The codes at the edges: of one and two hex digits, of the controls, of the blank.
+    {"last_code_of_one_hex_digit", "a\x0f" "b", "a\x0f" "b", "a\\F b", "a\\F b", "a%0Fb"},
+    {"first_code_of_two_hex_digits", "a\x10" "b", "a\x10" "b", "a\\10 b", "a\\10 b", "a%10b"},
+    {"last_control_then_the_blank", "a\x1f b", "a\x1f b", "a\\1F  b", "a\\1F  b", "a%1F%20b"},
+    {"blank_then_the_first_character_after_it", "a !b", "a !b", "a !b", "a \\21 b", "a%20!b"},
+    {"first_control_and_the_characters_around_delete", "\0~\x7f"s, "\0~\x7f"s, "\\0 ~\\7F ", "\\0 ~\\7F ",
+     "%00~%7F"},
 };
 
 class Escapes : public ::testing::TestWithParam<EscapeCase> {};

@@ -439,6 +439,8 @@ const AddressCase kAddressCases[] = {
     {"without_scheme_name", "//a.taobao.com", "//a.taobao.com", "https://a.taobao.com"},
     {"host_with_port", "a.test:8443", "a.test:8443", "https://a.test:8443"},
     {"other_scheme_is_no_scheme", "ftp://a.test", "ftp://a.test", "https://ftp://a.test"},
+    {"only_the_secure_scheme", "https://", "http://", "https://"},
+    {"only_the_scheme", "http://", "http://", "https://"},
     {"empty", "", "", "https://"},
 };
 

@@ -36,6 +36,12 @@ const WarningCase kWarningCases[] = {
          s.edtyoubianju = "675";  // R + W + B = 950
      },
      {}},
+    {"border_of_exactly_half_the_height", "1",
+     [](Settings& s) {
+         s.edtgaodu = "36";
+         s.cbbxiankuan = "18";  // 2L = H
+     },
+     {}},
     {"border_over_half_the_height", "1", [](Settings& s) { s.cbbxiankuan = "18"; },
      {{"cbbxiankuan", "边线宽 18 px 超过搜索框高度 35 px 的一半：文本框和按钮会比搜索框高度更高"}}},
     {"image_and_borders_fill_the_text_box", "1", [](Settings& s) { s.edtwenbentukuan = "200"; },
@@ -60,6 +66,12 @@ const WarningCase kWarningCases[] = {
       {"edtanniubeijing", "按钮背景图 HTTP://a.test/b.png 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示"},
       {"mmozidingyi",
        "自定义代码中的 http://a.test/1.jpg http://a.test/2.jpg 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示"}}},
+    {"http_text_box_image_alone", "1", [](Settings& s) { s.edtwenbenbeijing = "http://a.test/k.png"; },
+     {{"edtwenbenbeijing", "文本框背景图 http://a.test/k.png 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示"}}},
+    {"http_button_image_alone", "1", [](Settings& s) { s.edtanniubeijing = "http://a.test/b.png"; },
+     {{"edtanniubeijing", "按钮背景图 http://a.test/b.png 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示"}}},
+    {"http_image_in_the_custom_code_alone", "1", [](Settings& s) { s.mmozidingyi = "<img src=\"http://a.test/1.jpg\">"; },
+     {{"mmozidingyi", "自定义代码中的 http://a.test/1.jpg 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示"}}},
     {"the_modern_address_is_https", "1", [](Settings& s) { s.edtdizhi = "http://a.taobao.com"; }, {}},
     {"the_classic_address_is_http", "0", [](Settings&) {},
      {{"edtdizhi", "店铺地址 http://pelmora.taobao.com 是 http 地址：在 https 店铺页面里搜索，浏览器会提示表单不安全"
