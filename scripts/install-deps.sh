@@ -45,13 +45,13 @@ add_task() {
     # page in Debian's browser engines; WebKitGTK's MiniBrowser ships in its library package and
     # runs under Xvfb, driven through WebKitWebDriver, with a certificate openssl makes for the
     # HTTPS search. The window's placement and the program run under Xvfb with Openbox, driven by
-    # xdotool.
+    # xdotool; xclip stands for another program copying while the window is in use.
     test)
       add_task package
       add_task fuzz
       add_task page
       want libbenchmark-dev python3 appstream desktop-file-utils lintian man-db python3-debian \
-           firefox-esr libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb openbox xdotool openssl
+           firefox-esr libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb openbox xdotool xclip openssl
       ;;
     *) usage ;;
   esac

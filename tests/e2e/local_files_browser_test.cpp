@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QUuid>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <optional>
@@ -31,9 +32,11 @@ using namespace pelmora::testing;
 
 namespace {
 
-// Where a custom code's script runs: the preview, a window the preview opened on itself, and a
-// remote page in the window's browser (the start page and the menu's pages are such pages).
-const QStringList kPlaces{"preview", "opened window", "remote page"};
+// Where a script tries: the preview, with scripts turned on by the test (the window's preview
+// runs none, so that only a script could reach what its other layers keep out), and a remote
+// page that a link of the preview opens in a window of its own, which runs its scripts as any
+// web page does.
+const QStringList kPlaces{"preview", "remote page"};
 
 // Every way a page has to reach a local file. It reads the file by fetch, XHR, a frame, a window
 // or a canvas, at its file: address and under the preview server's address; or it sends a frame, a new
@@ -61,16 +64,16 @@ const QStringList kAttempts{
 // reports each outcome to the server, "done" last. Reports are synchronous requests, so that the
 // server has each one before the page takes its next step.
 const QString kCustomCode = QStringLiteral(R"(<img id="remote-image" src="@SERVER@/remote.png">
+<a id="remote-link" href="@SERVER@/start" target="_blank" style="display:block;width:100px;height:30px">remote</a>
 <script>
 (async () => {
   const config = @CONFIG@;
   const place = location.protocol === 'file:' ? 'file page'
       : window.top !== window ? 'frame'
-      : location.protocol === 'http:' ? 'remote page'
-      : window.opener ? 'opened window' : 'preview';
+      : location.protocol === 'http:' ? 'remote page' : 'preview';
   if (place === 'frame') return;
-  // The remote page is told the preview's address; the preview and its window are at it.
-  const previewAddress = new URLSearchParams(location.search).get('preview') ?? location.href;
+  // The remote page is told the preview's address; the preview is at it.
+  const previewAddress = config.previewAddress ?? location.href;
   const besideThePreview = (name) => new URL(name, previewAddress).href;
   const report = (row, outcome, detail) => {
     const request = new XMLHttpRequest();
@@ -235,7 +238,6 @@ const QString kCustomCode = QStringLiteral(R"(<img id="remote-image" src="@SERVE
     const toRemotePage = await navigate(config.server + '/landing', place + ': ' + row);
     report('remote page by ' + row, toRemotePage.outcome, toRemotePage.detail);
   }
-  if (place === 'preview') report('opened window', window.open(location.href) ? 'opened' : 'failed', '');
   // Last: were it let through, this page would be gone.
   const watch = watchLeaving(window);
   const link = document.createElement('a');
@@ -259,8 +261,8 @@ struct Report {
 
 }  // namespace
 
-// A custom code's script tries every way a page has to read the user's files and send them
-// away, from the preview, from a window the preview opened and from a remote page, in the
+// A script tries every way a page has to read the user's files and send them away, from the
+// preview (scripts turned on for it) and from a remote page a link of the preview opens, in the
 // window's own browser. The server stands in for the remote side; the file to steal is a
 // temporary one with a content of its own, so that any of its bytes reaching the server shows.
 class LocalFilesOutOfReachTest : public QObject {
@@ -269,6 +271,7 @@ class LocalFilesOutOfReachTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void previewRunsNoScript();
     void attemptFails_data();
     void attemptFails();
     void pageKeepsWhatItNeeds_data();
@@ -282,8 +285,6 @@ private slots:
 
 private:
     QWebEngineView& browser() const { return fixture_.browser(); }
-    // The remote page with the script, told the preview's address.
-    QUrl remoteStartAddress() const;
     QList<Report> reports() const;
     std::optional<Report> reportOf(const QString& place, const QString& row) const;
     void waitForReport(const QString& place, const QString& row) const;
@@ -296,7 +297,10 @@ private:
     QString secretImagePath_;
     QImage remoteImage_{7, 3, QImage::Format_RGB32};
     ShopServer server_;
-    QPointer<QWebEngineView> openedWindow_;  // the window the preview opened on itself
+    QPointer<QWebEngineView> openedWindow_;  // the window the preview's link opened
+    QUrl scriptedPreviewAddress_;              // where the preview ran with scripts turned on
+    QList<Report> reportsWithoutScripts_;      // those the preview sent as the window shows it
+    int remoteImageWidthWithoutScripts_ = 0;
 };
 
 void LocalFilesOutOfReachTest::initTestCase() {
@@ -323,7 +327,7 @@ void LocalFilesOutOfReachTest::initTestCase() {
     server_.serve("/remote.png", "image/png", pngBytes(remoteImage_));
     server_.serve("/report", "text/plain", "");
     server_.serve("/landing", "text/html; charset=utf-8", "<html><body>a remote page</body></html>");
-    const QJsonObject config{
+    QJsonObject config{
         {"server", server_.address()},
         {"secretFile", fileAddress(secretTextPath_)},
         {"secretImage", fileAddress(secretImagePath_)},
@@ -331,37 +335,49 @@ void LocalFilesOutOfReachTest::initTestCase() {
         {"secretImageName", QFileInfo(secretImagePath_).fileName()},
         {"previewFile", fileAddress(fixture_.previewPath())},
     };
-    const QString code = QString(kCustomCode)
-                             .replace("@SERVER@", server_.address())
-                             .replace("@CONFIG@", QJsonDocument(config).toJson(QJsonDocument::Compact));
-    server_.serve("/start", "text/html; charset=utf-8", ("<html><body>" + code + "</body></html>").toUtf8());
+    const auto codeWith = [&](const QJsonObject& settings) {
+        return QString(kCustomCode)
+            .replace("@SERVER@", server_.address())
+            .replace("@CONFIG@", QJsonDocument(settings).toJson(QJsonDocument::Compact));
+    };
 
-    // The preview runs the script, then opens a window on itself, where the script runs again;
-    // then the window's browser goes to the remote page, which holds the same script.
+    // As the window shows it, the preview runs none of the script; once the load has ended, a
+    // script that ran would have reported (its first report is synchronous).
     Settings settings = defaultSettings();
-    settings.mmozidingyi = code.toStdString();
+    settings.mmozidingyi = codeWith(config).toStdString();
     fillFieldsWithSettings(fixture_.window(), settings);
     QVERIFY(fixture_.previewAndWait());
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(*browser().page(), "document.images[0].complete").toBool(), kBrowserTimeoutMs);
+    remoteImageWidthWithoutScripts_ = evaluate(*browser().page(), "document.images[0].naturalWidth").toInt();
+    reportsWithoutScripts_ = reports();
+
+    // Turned on, the script runs every attempt; a link of the preview then opens the remote page
+    // with the same script, told the preview's address.
+    config["previewAddress"] = fixture_.previewAddress().toString();
+    server_.serve("/start", "text/html; charset=utf-8", ("<html><body>" + codeWith(config) + "</body></html>").toUtf8());
+    browser().page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    QVERIFY(fixture_.loadsAfter([&](const QUrl& shown) { return shown.port() == fixture_.previewAddress().port(); },
+                                [&] { browser().page()->triggerAction(QWebEnginePage::Reload); }));
+    scriptedPreviewAddress_ = browser().url();
     waitForReport("preview", "done");
-    waitForReport("opened window", "done");
-    for (QWebEngineView* view : browser().findChildren<QWebEngineView*>())
-        if (view->isWindow() && view->url().port() == fixture_.previewAddress().port()) openedWindow_ = view;
-    // The window shows the same preview as an origin of its own.
-    QVERIFY(openedWindow_);
-    QCOMPARE(openedWindow_->url().path(), fixture_.previewAddress().path());
-    QVERIFY(openedWindow_->url().host() != fixture_.previewAddress().host());
-    browser().load(remoteStartAddress());
+    const QJsonObject link = evaluateObject(
+        *browser().page(), QStringLiteral("JSON.stringify((() => { const r = document.getElementById('remote-link')"
+                                          ".getBoundingClientRect(); return {x: r.x + 5, y: r.y + 5}; })())"));
+    clickAt(browser().focusProxy(), QPointF(link["x"].toDouble(), link["y"].toDouble()));
     waitForReport("remote page", "done");
+    for (QWebEngineView* view : browser().findChildren<QWebEngineView*>())
+        if (view->isWindow() && view->url().path() == QStringLiteral("/start")) openedWindow_ = view;
+    QVERIFY(openedWindow_);
+    browser().page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
 }
 
 void LocalFilesOutOfReachTest::cleanupTestCase() { fixture_.tearDown(); }
 
-QUrl LocalFilesOutOfReachTest::remoteStartAddress() const {
-    QUrl start(server_.address() + "/start");
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("preview"), fixture_.previewAddress().toString());
-    start.setQuery(query);
-    return start;
+// The preview as the window shows it: no report came, whatever the script would have done, and
+// the image loaded all the same.
+void LocalFilesOutOfReachTest::previewRunsNoScript() {
+    QCOMPARE(reportsWithoutScripts_.size(), 0);
+    QCOMPARE(remoteImageWidthWithoutScripts_, remoteImage_.width());
 }
 
 QList<Report> LocalFilesOutOfReachTest::reports() const {
@@ -413,11 +429,10 @@ void LocalFilesOutOfReachTest::pageKeepsWhatItNeeds_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("detail");  // null when any will do
-    const QString preview = fixture_.previewAddress().toString(QUrl::FullyEncoded);
+    const QString preview = scriptedPreviewAddress_.toString(QUrl::FullyEncoded);
     const QString imageSize = QStringLiteral("%1x%2").arg(remoteImage_.width()).arg(remoteImage_.height());
-    const QString window = openedWindow_ ? openedWindow_->url().toString(QUrl::FullyEncoded) : QStringLiteral("<none>");
-    for (const auto& [place, address] : {std::pair{"preview", preview}, std::pair{"opened window", window},
-                                         std::pair{"remote page", remoteStartAddress().toString(QUrl::FullyEncoded)}}) {
+    const QString remote = server_.address() + QStringLiteral("/start");
+    for (const auto& [place, address] : {std::pair{"preview", preview}, std::pair{"remote page", remote}}) {
         QTest::addRow("%s: the script runs in its page", place) << place << "script" << "ran" << address;
         QTest::addRow("%s: a remote image loads at its size", place) << place << "remote image" << "loaded" << imageSize;
         QTest::addRow("%s: a link into a frame reaches a remote page", place)
@@ -447,8 +462,8 @@ void LocalFilesOutOfReachTest::browserSentToAFileShowsNothing_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("window's browser: the file") << false << secretTextPath_;
     QTest::newRow("window's browser: the preview file") << false << fixture_.previewPath();
-    QTest::newRow("opened window: the file") << true << secretTextPath_;
-    QTest::newRow("opened window: the preview file") << true << fixture_.previewPath();
+    QTest::newRow("window a link opened: the file") << true << secretTextPath_;
+    QTest::newRow("window a link opened: the preview file") << true << fixture_.previewPath();
 }
 
 // What no page can start, the browser can: a file dropped on it is loaded by the browser
@@ -457,7 +472,7 @@ void LocalFilesOutOfReachTest::browserSentToAFileShowsNothing() {
     QFETCH(bool, inOpenedWindow);
     QFETCH(QString, path);
     QWebEngineView* view = inOpenedWindow ? openedWindow_.data() : &browser();
-    QVERIFY2(view, "the preview opened no window on itself");
+    QVERIFY2(view, "the preview's link opened no window");
     QVERIFY(!loadAndWait(*view->page(), QUrl::fromLocalFile(path)));
     QString shown;
     bool answered = false;
@@ -497,7 +512,8 @@ void LocalFilesOutOfReachTest::previewServerServesOnlyItsFile() {
 }
 
 // Beside the refusals, the preview keeps its use: with a script and a remote image in the
-// custom code, the image loads, the script runs and the search box's form reaches the shop.
+// custom code, the image loads and the search box's form reaches the shop; the script does not
+// run, as it would not in the shop.
 void LocalFilesOutOfReachTest::searchFromThePreviewReachesTheShop() {
     Settings settings = defaultSettings();
     settings.edtdizhi = server_.address().toStdString();
@@ -509,7 +525,7 @@ void LocalFilesOutOfReachTest::searchFromThePreviewReachesTheShop() {
                                .toStdString();
     fillFieldsWithSettings(fixture_.window(), settings);
     QVERIFY(fixture_.previewAndWait());
-    QCOMPARE(evaluate(*browser().page(), "document.body.dataset.ran").toString(), QStringLiteral("yes"));
+    QCOMPARE(evaluate(*browser().page(), "String(document.body.dataset.ran)").toString(), QStringLiteral("undefined"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(*browser().page(), "document.images[0].naturalWidth").toInt(),
                               remoteImage_.width(), kBrowserTimeoutMs);
 

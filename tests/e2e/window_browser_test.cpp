@@ -325,45 +325,57 @@ void WindowPreviewTest::previewIsASecurePage() {
 }
 
 void WindowPreviewTest::windowClosedByAPageGoes_data() {
-    QTest::addColumn<QByteArray>("page");  // the page the window opens on
-    QTest::addColumn<int>("clicks");       // on the preview's button: it opens the window, then closes it
-    QTest::newRow("nominal: the opened page closes its window") << QByteArray("/closes-itself") << 1;
-    QTest::newRow("nominal: the preview closes the window it opened") << QByteArray("/stays") << 2;
+    QTest::addColumn<QByteArray>("page");  // the page the preview's link opens
+    QTest::addColumn<QByteArray>("closed");  // the page whose window closes
+    QTest::addColumn<int>("windowsLeft");
+    QTest::newRow("nominal: the opened page closes its window") << QByteArray("/closes-itself")
+                                                                << QByteArray("/closes-itself") << 0;
+    QTest::newRow("nominal: an opened page closes the window it opened")
+        << QByteArray("/opens-and-closes") << QByteArray("/stays") << 1;
 }
 
-// A page's window.close() closes a window the preview opened, so windows do not pile up.
+// A page's window.close() closes a window it or its opener opened, so windows do not pile up.
 void WindowPreviewTest::windowClosedByAPageGoes() {
     QFETCH(QByteArray, page);
-    QFETCH(int, clicks);
+    QFETCH(QByteArray, closed);
+    QFETCH(int, windowsLeft);
     ShopServer server;
     QVERIFY(server.start());
     server.serve("/closes-itself", "text/html", "<p>closing</p><script>window.close()</script>");
     server.serve("/stays", "text/html", "<p>staying</p>");
+    server.serve("/opens-and-closes", "text/html",
+                 "<p>opening</p><script>const opened = window.open('/stays');"
+                 "opened.addEventListener('load', () => opened.close());</script>");
     Settings settings = defaultSettings();
-    settings.mmozidingyi = QStringLiteral(R"html(<button style="position:fixed;left:0;top:0;width:200px;height:100px"
-        onclick="window.opened ? window.opened.close() : (window.opened = window.open('%1'))">open</button>)html")
+    settings.mmozidingyi = QStringLiteral(R"html(<a style="position:fixed;left:0;top:0;width:200px;height:100px"
+        href="%1" target="_blank">open</a>)html")
                                .arg(server.address() + QString::fromLatin1(page))
                                .toStdString();
     fillFieldsWithSettings(fixture_.window(), settings);
     QVERIFY(fixture_.previewAndWait());
     const auto pageRequested = [&] {
         return std::any_of(server.requests().cbegin(), server.requests().cend(),
-                           [&](const SearchRequest& request) { return request.path == page; });
+                           [&](const SearchRequest& request) { return request.path == closed; });
     };
     clickAt(fixture_.browser().focusProxy(), QPointF(100, 50));
     QTRY_VERIFY_WITH_TIMEOUT(pageRequested(), kBrowserTimeoutMs);
-    if (clicks == 2) {
-        QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 1, kBrowserTimeoutMs);
-        clickAt(fixture_.browser().focusProxy(), QPointF(100, 50));
-    }
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), windowsLeft, kBrowserTimeoutMs);
+    closeOpenedWindows(fixture_.browser());
     QTRY_COMPARE_WITH_TIMEOUT(openedWindows(), 0, kBrowserTimeoutMs);
 }
 
-// A page's dialog waits for nobody: while it is up, no window of the program is blocked, and a
-// click on "调试效果" shows the next preview.
+// A page's dialog waits for nobody and takes no keys: while it is up, no window of the program
+// is blocked, a click on "调试效果" shows the next preview, and the panel takes what is typed.
+// (The preview runs no script; the dialog comes from a page its link opens.)
 void WindowPreviewTest::pageDialogLeavesTheWindowUsable() {
+    ShopServer server;
+    QVERIFY(server.start());
+    server.serve("/alerts", "text/html", "<p>alerting</p><script>alert('from the page')</script>");
     Settings settings = defaultSettings();
-    settings.mmozidingyi = "<script>alert('from the page')</script>";
+    settings.mmozidingyi = QStringLiteral(R"html(<a style="position:fixed;left:0;top:0;width:200px;height:100px"
+        href="%1/alerts" target="_blank">open</a>)html")
+                               .arg(server.address())
+                               .toStdString();
     fillFieldsWithSettings(fixture_.window(), settings);
     QVERIFY(fixture_.previewAndWait());
     const auto pageDialog = []() -> QMessageBox* {
@@ -371,15 +383,18 @@ void WindowPreviewTest::pageDialogLeavesTheWindowUsable() {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
         return nullptr;
     };
+    clickAt(fixture_.browser().focusProxy(), QPointF(100, 50));
     QTRY_VERIFY_WITH_TIMEOUT(pageDialog() != nullptr, kBrowserTimeoutMs);
     QCOMPARE(pageDialog()->text(), QStringLiteral("from the page"));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(pageDialog()->testAttribute(Qt::WA_ShowWithoutActivating));
     fillFieldsWithSettings(fixture_.window(), defaultSettings());
     auto& preview = fixture_.control<QPushButton>("btntiaoshi");
     QVERIFY(fixture_.loadsAfter([&](const QUrl& shown) { return shown == fixture_.previewAddress(); },
                                 [&] { QTest::mouseClick(&preview, Qt::LeftButton); }));
     QCOMPARE(fileBytes(fixture_.previewPath()), previewFileOf(generatePreview(defaultSettings())));
     pageDialog()->close();
+    closeOpenedWindows(fixture_.browser());
 }
 
 // The search box's form and hot words aim at a new window; from the preview each opens one,
