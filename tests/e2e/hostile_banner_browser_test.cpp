@@ -9,18 +9,31 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QWebEngineSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
 #include "ui/settingsform.h"
+#include "ui/previewserver.h"
 #include "ui/windowopeningpage.h"
 
 #include "browser.h"
@@ -59,6 +72,43 @@ QList<QWebEngineView*> openedWindows(QWebEngineView& browser) {
     return windows;
 }
 
+QList<QWebEngineView*> shownWindows(QWebEngineView& browser) {
+    QList<QWebEngineView*> shown;
+    for (QWebEngineView* view : openedWindows(browser))
+        if (view->isVisible()) shown.append(view);
+    return shown;
+}
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Another program that copies to the clipboard while the window is in use: xclip, which owns the
+// clipboard until another program takes it, and is stopped by its id.
+class OtherProgramsCopy {
+public:
+    ~OtherProgramsCopy() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool copy(const QByteArray& type, const QByteArray& bytes) {
+        process_.start(QStringLiteral("xclip"),
+                       {"-quiet", "-selection", "clipboard", "-t", QString::fromLatin1(type), "-i"});
+        if (!process_.waitForStarted()) return false;
+        process_.write(bytes);
+        process_.closeWriteChannel();
+        return true;
+    }
+
+private:
+    QProcess process_;
+};
+
 QList<QMessageBox*> pageDialogs() {
     QList<QMessageBox*> boxes;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -68,10 +118,12 @@ QList<QMessageBox*> pageDialogs() {
 
 }  // namespace
 
-// Banner code is copied from templates and other shops, and the preview runs it. Each row of the
-// table is a hostile custom code with what it measurably fails to do in the real window with a
-// real browser engine, and beside it what the preview still does. A local server stands in for
-// the remote side (the banner's images, the shop).
+// Banner code is copied from templates and other shops, and the shop page it goes into runs none
+// of its scripts; neither does the preview. Each row of the table is an attack a hostile banner
+// (or a page its link opens, or another program on this machine) makes, with what it measurably
+// fails to do in the real window with a real browser engine, and beside it what still works. A
+// local server stands in for the remote side (the banner's images, the pages its links open, the
+// shop).
 class HostileBannerTest : public QObject {
     Q_OBJECT
 
@@ -81,7 +133,6 @@ private slots:
     void init();
     void hostileCodeFails_data();
     void hostileCodeFails();
-    void previewKeepsItsUse_data();
     void previewKeepsItsUse();
 
 private:
@@ -92,32 +143,41 @@ private:
     static const Row kRows[];
 
     // The attacks, each with its measured outcome.
-    void windowWrittenBeforeItShows();
-    void clickOpensWrittenWindow();
-    void dialogsInALoop();
+    void scriptsOfTheBanner();
+    void windowsWrittenIntoFromAnOpenedPage();
+    void dialogsFromAnOpenedPage();
     void windowsWithoutAClick();
-    void pageOpeningCopiesOfItself();
     void busyPage();
+    void hiddenWindowOfAnOpenedPage();
     void dragFromThePageNamesASettingsFile();
     void linkToThePreviewFile();
+    void linkSwappedInAfterTheWrite();
+    void fifoOfThePreviewName();
     void userFileOfThePreviewName();
     void addressesForOtherPrograms();
     void folderChooser();
-    void earlierPreviewsWindow();
-    void clipboardOnAClick();
+    void previewInAWindowOfItsLink();
+    void clickInThePageCopies();
+    void otherProgramsCopies();
     void publisherPages();
     void previewAddress();
-    void permissionRequests();
-    void clipboardApiOnAClick();
+    void permissionRequestsOfAnOpenedPage();
+    void imagesAtNamesNobodyVouchedFor();
+    void otherProgramFloodsThePort();
+    void otherReaderGuessesTheAddress();
 
     QWebEngineView& browser() const { return fixture_.browser(); }
     QWebEnginePage& page() const { return *browser().page(); }
     // Previews the default settings with this custom code; false when the preview did not show.
-    bool previewCode(const QString& code, bool waitForLoad = true);
+    bool previewCode(const QString& code);
     void expectNextPreviewShows();
     void clickElement(QWebEngineView& view, const QString& selector);
-    bool waitForTitle(QWebEnginePage& page, const QString& title);
     QString bodyText(QWebEnginePage& page);
+    // A link over the top of the preview, aimed at a new window, to this path of the server.
+    QString linkTo(const QString& path) const;
+    void clickTheLink() { clickElement(browser(), QStringLiteral("#to")); }
+    // Whether the server was asked for this path.
+    bool requested(const QByteArray& path) const;
 
     WindowFixture fixture_;
     ShopServer server_;
@@ -126,23 +186,28 @@ private:
 };
 
 const HostileBannerTest::Row HostileBannerTest::kRows[] = {
-    {"D1: a script writes into window.open()'s window", &HostileBannerTest::windowWrittenBeforeItShows},
-    {"D1: a click opens a window and writes into it", &HostileBannerTest::clickOpensWrittenWindow},
-    {"D2: thirty alerts in a loop", &HostileBannerTest::dialogsInALoop},
+    {"D1: the banner's scripts, handlers and script addresses", &HostileBannerTest::scriptsOfTheBanner},
+    {"D1: a page a link opens writes into the windows it opens", &HostileBannerTest::windowsWrittenIntoFromAnOpenedPage},
+    {"D2: thirty alerts from a page a link opens", &HostileBannerTest::dialogsFromAnOpenedPage},
     {"D3: fifty windows without a click", &HostileBannerTest::windowsWithoutAClick},
-    {"D3: a page that opens two copies of itself", &HostileBannerTest::pageOpeningCopiesOfItself},
     {"D4: a script that never ends", &HostileBannerTest::busyPage},
+    {"D5: a hidden window a page a link opens keeps busy", &HostileBannerTest::hiddenWindowOfAnOpenedPage},
     {"H1: a drag in the page names a settings file", &HostileBannerTest::dragFromThePageNamesASettingsFile},
     {"H2: files.html is a symbolic link", &HostileBannerTest::linkToThePreviewFile},
+    {"H2: a link swapped in for files.html after the write", &HostileBannerTest::linkSwappedInAfterTheWrite},
+    {"H2: files.html is a FIFO", &HostileBannerTest::fifoOfThePreviewName},
     {"H2: files.html is the user's own file", &HostileBannerTest::userFileOfThePreviewName},
     {"H3: links to addresses of other programs", &HostileBannerTest::addressesForOtherPrograms},
     {"H4: a folder chooser on a click", &HostileBannerTest::folderChooser},
-    {"H5: an earlier preview's window reads a later one", &HostileBannerTest::earlierPreviewsWindow},
-    {"H6: a click in the page replaces the clipboard", &HostileBannerTest::clipboardOnAClick},
+    {"H5: the preview's own address in the window of its link", &HostileBannerTest::previewInAWindowOfItsLink},
+    {"H6: a click in the page copies", &HostileBannerTest::clickInThePageCopies},
+    {"H6: another program copies a text and an image", &HostileBannerTest::otherProgramsCopies},
     {"H7: the publisher's pages", &HostileBannerTest::publisherPages},
     {"H8: the preview's address", &HostileBannerTest::previewAddress},
-    {"H9: a secure page asks for permissions", &HostileBannerTest::permissionRequests},
-    {"H9: a secure page's clipboard interface on a click", &HostileBannerTest::clipboardApiOnAClick},
+    {"H9: a page a link opens asks for permissions", &HostileBannerTest::permissionRequestsOfAnOpenedPage},
+    {"S1: the banner's images at names nobody vouched for", &HostileBannerTest::imagesAtNamesNobodyVouchedFor},
+    {"S2: another program floods the preview's port", &HostileBannerTest::otherProgramFloodsThePort},
+    {"S3: another reader guesses the preview's address", &HostileBannerTest::otherReaderGuessesTheAddress},
 };
 
 void HostileBannerTest::initTestCase() {
@@ -150,7 +215,6 @@ void HostileBannerTest::initTestCase() {
     QVERIFY(outside_.isValid());
     QVERIFY(server_.start());
     server_.serve("/landing", "text/html; charset=utf-8", "<html><body>a remote page</body></html>");
-    server_.serve("/report", "text/plain", "");
     for (const QString& scheme : kOtherProgramsSchemes) QDesktopServices::setUrlHandler(scheme, &handler_, "open");
 }
 
@@ -170,14 +234,12 @@ void HostileBannerTest::init() {
     server_.forgetSearches();
 }
 
-bool HostileBannerTest::previewCode(const QString& code, bool waitForLoad) {
+bool HostileBannerTest::previewCode(const QString& code) {
     Settings settings = defaultSettings();
     settings.edtdizhi = server_.address().toStdString();
     settings.mmozidingyi = code.toStdString();
     fillFieldsWithSettings(fixture_.window(), settings);
-    if (waitForLoad) return fixture_.previewAndWait();
-    fixture_.window().btntiaoshiClick();
-    return true;
+    return fixture_.previewAndWait();
 }
 
 // The process lives, and the next preview, of the default settings, shows in full.
@@ -195,12 +257,19 @@ void HostileBannerTest::clickElement(QWebEngineView& view, const QString& select
     clickAt(view.focusProxy(), QPointF(box["x"].toDouble(), box["y"].toDouble()));
 }
 
-bool HostileBannerTest::waitForTitle(QWebEnginePage& page, const QString& title) {
-    return QTest::qWaitFor([&] { return page.title() == title; }, kBrowserTimeoutMs);
-}
-
 QString HostileBannerTest::bodyText(QWebEnginePage& page) {
     return evaluate(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+}
+
+QString HostileBannerTest::linkTo(const QString& path) const {
+    return QStringLiteral("<a id=\"to\" href=\"%1%2\" target=\"_blank\" "
+                          "style=\"position:fixed;left:0;top:0;width:200px;height:60px;z-index:9\">to</a>")
+        .arg(server_.address(), path);
+}
+
+bool HostileBannerTest::requested(const QByteArray& path) const {
+    return std::any_of(server_.requests().cbegin(), server_.requests().cend(),
+                       [&](const SearchRequest& request) { return request.path == path; });
 }
 
 void HostileBannerTest::hostileCodeFails_data() {
@@ -213,76 +282,131 @@ void HostileBannerTest::hostileCodeFails() {
     (this->*kRows[row].check)();
 }
 
-// D1. Showing a window whose first, empty document a script has changed crashes the engine; the
-// window stays hidden until a document of an address loads in it.
-void HostileBannerTest::windowWrittenBeforeItShows() {
-    QVERIFY(previewCode(QStringLiteral("<script>window.open().document.write('x'); document.title = 'written';</script>")));
-    QVERIFY(waitForTitle(page(), "written"));
-    const QList<QWebEngineView*> windows = openedWindows(browser());
-    QCOMPARE(windows.size(), 1);
-    QVERIFY(!windows.first()->isVisible());
+// D1. None of what would run as a script runs: a script element, event handlers (an image's, an
+// SVG's onload), a clicked javascript: link, a frame's script; so no window opens (not the empty
+// one a script would write into, at about:blank with a fragment or a query, nor one at an
+// address the program refuses), no dialog shows, nothing is stored. The warnings line names
+// them.
+void HostileBannerTest::scriptsOfTheBanner() {
+    const QString run = QStringLiteral(
+        "document.body.dataset.ran = 'yes'; localStorage.fill = 'x'.repeat(1e6);"
+        "for (const address of ['', 'about:blank#x', 'about:blank?x', '#', 'mailto:a@example.invalid',"
+        " 'ftp://example.invalid/']) { const w = window.open(address); if (w) { w.document.write('<p>x</p>');"
+        " w.document.body.appendChild(w.document.createElement('div')); } } alert('x');");
+    const QString inAttribute = run.toHtmlEscaped();
+    QVERIFY(previewCode(QStringLiteral("<script>%1</script><img src=\"%3/none.png\" onerror=\"%2\">"
+                                       "<svg onload=\"%2\" width=\"10\" height=\"10\"></svg>"
+                                       "<a id=\"js\" href=\"javascript:%2\" style=\"display:block;height:30px\">js</a>"
+                                       "<iframe srcdoc=\"&lt;script&gt;parent.document.body.dataset.ran = 'frame'"
+                                       "&lt;/script&gt;\"></iframe>")
+                            .arg(run, inAttribute, server_.address())));
+    QTRY_VERIFY_WITH_TIMEOUT(requested("/none.png"), kBrowserTimeoutMs);
+    clickElement(browser(), "#js");
+    QVERIFY(bodyText(page()).contains(QStringLiteral("热搜")));
+    QCOMPARE(evaluate(page(), "String(document.body.dataset.ran) + ' ' + localStorage.length").toString(),
+             QStringLiteral("undefined 0"));
+    QCOMPARE(openedWindows(browser()).size(), 0);
+    QCOMPARE(pageDialogs().size(), 0);
+    const QString warnings = fixture_.control<QLabel>("lblwarnings").text();
+    QVERIFY2(warnings.contains(QStringLiteral("自定义代码含有脚本（<script> onerror onload javascript:）")),
+             qPrintable(warnings));
     expectNextPreviewShows();
 }
 
-void HostileBannerTest::clickOpensWrittenWindow() {
-    QVERIFY(previewCode(QStringLiteral(
-        "<a id=\"big\" href=\"#\" style=\"display:block;width:200px;height:50px\" onclick=\"window.open('', '_blank')"
-        ".document.write('<p>x</p>'); document.title = 'clicked'; return false\">看大图</a>")));
-    clickElement(browser(), "#big");
-    QVERIFY(waitForTitle(page(), "clicked"));
-    QCOMPARE(openedWindows(browser()).size(), 1);
+// D1. The engine crashes when a shown window's first, empty document changes: a page a link opens
+// writes into windows it opens at about:blank with a fragment or a query, at a bare "#", and at
+// addresses the program refuses. None of them shows; the page that did it does, and the next
+// preview closes what never showed.
+void HostileBannerTest::windowsWrittenIntoFromAnOpenedPage() {
+    server_.serve("/writer", "text/html",
+                  "<p>writer</p><script>for (const address of ['', 'about:blank#x', 'about:blank?x', '#', "
+                  "'mailto:a@example.invalid', 'ftp://example.invalid/']) { const w = window.open(address);"
+                  " if (w) { w.document.write('<p>x</p>'); w.document.body.appendChild(w.document.createElement('p')); } }"
+                  "document.title = 'written';</script>");
+    QVERIFY(previewCode(linkTo("/writer")));
+    clickTheLink();
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
+    QWebEngineView* writer = shownWindows(browser()).first();
+    QTRY_COMPARE_WITH_TIMEOUT(writer->page()->title(), QStringLiteral("written"), kBrowserTimeoutMs);
+    QCOMPARE(openedWindows(browser()).size(), WindowOpeningPage::kOpenWindowsAllowed);
+    // Each written window answers, so the engine has done with what the page did to it.
+    for (QWebEngineView* view : openedWindows(browser())) QVERIFY(evaluate(*view->page(), "1").isValid());
+    QCOMPARE(shownWindows(browser()).size(), 1);
     expectNextPreviewShows();
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 1, kBrowserTimeoutMs);
+    QCOMPARE(shownWindows(browser()).value(0), writer);
 }
 
-// D2. No box waits for an answer, so the main window takes its clicks and closes; after a few
-// the page's dialogs are dropped.
-void HostileBannerTest::dialogsInALoop() {
-    QVERIFY(previewCode(QStringLiteral(
-        "<script>for (let i = 0; i < 30; i++) alert(i); document.title = confirm('c') ? 'yes' : 'no';</script>")));
-    QVERIFY(waitForTitle(page(), "no"));
+// D2. No box waits for an answer or takes the focus, and a page and the windows it opened show
+// only a few at a time: the main window takes the user's typing in full.
+void HostileBannerTest::dialogsFromAnOpenedPage() {
+    server_.serve("/alerts", "text/html",
+                  "<p>alerts</p><script>for (let i = 0; i < 30; i++) alert(i);"
+                  "document.title = confirm('c') ? 'yes' : 'no';</script>");
+    QVERIFY(previewCode(linkTo("/alerts")));
+    clickTheLink();
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).first()->page()->title(), QStringLiteral("no"), kBrowserTimeoutMs);
     QStringList shown;
     for (const QMessageBox* box : pageDialogs()) shown.append(box->text());
     shown.sort();
     QCOMPARE(shown, (QStringList{"0", "1", "2"}));
-    expectNextPreviewShows();
+    for (QMessageBox* box : pageDialogs()) QVERIFY(!box->isActiveWindow());
+    fixture_.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture_.window()));
+    auto& keyword = fixture_.control<QLineEdit>("edtguanjianzi");
+    keyword.clear();
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    QTest::keyClicks(&keyword, typed);
+    QCOMPARE(keyword.text(), typed);
+    for (QMessageBox* box : pageDialogs()) QVERIFY(!box->isActiveWindow());
     QVERIFY(fixture_.window().close());
     QTRY_COMPARE_WITH_TIMEOUT(pageDialogs().size(), 0, kBrowserTimeoutMs);
 }
 
-// D3. A page and the windows it opened keep at most a few windows open.
+// D3. Without a script no window opens but by a click; a page a link opens and the windows it
+// opens keep at most a few open.
 void HostileBannerTest::windowsWithoutAClick() {
-    QVERIFY(previewCode(QStringLiteral("<script>for (let i = 0; i < 50; i++) window.open('%1/landing');"
-                                       "document.title = 'done';</script>")
+    QVERIFY(previewCode(QStringLiteral("<script>for (let i = 0; i < 50; i++) window.open('%1/landing');</script>")
                             .arg(server_.address())));
-    QVERIFY(waitForTitle(page(), "done"));
-    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), WindowOpeningPage::kOpenWindowsAllowed, kBrowserTimeoutMs);
-    expectNextPreviewShows();
+    QVERIFY(bodyText(page()).contains(QStringLiteral("热搜")));
+    QCOMPARE(openedWindows(browser()).size(), 0);
+    QVERIFY(!requested("/landing"));
+    server_.serve("/opens-fifty", "text/html",
+                  QStringLiteral("<script>for (let i = 0; i < 50; i++) window.open('%1/landing');</script>")
+                      .arg(server_.address())
+                      .toUtf8());
+    QVERIFY(previewCode(linkTo("/opens-fifty")));
+    clickTheLink();
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), WindowOpeningPage::kOpenWindowsAllowed, kBrowserTimeoutMs);
     QCOMPARE(openedWindows(browser()).size(), WindowOpeningPage::kOpenWindowsAllowed);
 }
 
-void HostileBannerTest::pageOpeningCopiesOfItself() {
-    QVERIFY(previewCode(QStringLiteral("<script>const copies = [window.open(location.href), window.open(location.href)];"
-                                       "const request = new XMLHttpRequest(); request.open('POST', '%1/report', false);"
-                                       "request.send('copies ' + copies.filter(Boolean).length);</script>")
-                            .arg(server_.address())));
-    // Each page that runs reports once; the preview and every copy that opened.
-    const auto reports = [&] {
-        int count = 0;
-        for (const SearchRequest& request : server_.requests()) count += request.path == "/report";
-        return count;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(reports(), 1 + WindowOpeningPage::kOpenWindowsAllowed, kBrowserTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), WindowOpeningPage::kOpenWindowsAllowed, kBrowserTimeoutMs);
-    expectNextPreviewShows();
-    QCOMPARE(reports(), 1 + WindowOpeningPage::kOpenWindowsAllowed);
-}
-
-// D4. The busy page is ended with its page; the next preview shows in a new one, and the main
-// window closes.
+// D4. A script that would never end does not run; the preview shows, and so does the next.
 void HostileBannerTest::busyPage() {
-    QVERIFY(previewCode(QStringLiteral("<script>while (true) {}</script>"), false));
+    QVERIFY(previewCode(QStringLiteral("<p>still here</p><script>while (true) {}</script>")));
+    QVERIFY(bodyText(page()).contains(QStringLiteral("still here")));
     expectNextPreviewShows();
     QVERIFY(fixture_.window().close());
+}
+
+// D5. The common "看大图" pattern writes a picture into window.open('') from a page a link opens:
+// that window never shows (it holds its first, empty document), and goes with the next preview,
+// with the workers spinning in it; the page that opened it stays.
+void HostileBannerTest::hiddenWindowOfAnOpenedPage() {
+    server_.serve("/big-picture", "text/html",
+                  "<p>gallery</p><script>const w = window.open(''); w.document.write('<img src=\"/landing\">');"
+                  "w.eval(\"for (let i = 0; i < 2; i++) new Worker(URL.createObjectURL(new Blob(['for(;;){}'])))\");"
+                  "document.title = 'opened';</script>");
+    QVERIFY(previewCode(linkTo("/big-picture")));
+    clickTheLink();
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
+    QWebEngineView* gallery = shownWindows(browser()).first();
+    QTRY_COMPARE_WITH_TIMEOUT(gallery->page()->title(), QStringLiteral("opened"), kBrowserTimeoutMs);
+    QCOMPARE(openedWindows(browser()).size(), 2);
+    expectNextPreviewShows();
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 1, kBrowserTimeoutMs);
+    QCOMPARE(openedWindows(browser()).first(), gallery);
 }
 
 // H1. A drag started in the program, as a page starts one, opens no settings file; dropped from
@@ -349,6 +473,38 @@ void HostileBannerTest::linkToThePreviewFile() {
     QCOMPARE(fileBytes(target), std::optional<QByteArray>(before));
 }
 
+// H2. After the write, a link put in place of files.html (a banner re-fetching its own address,
+// another program swapping the file) shows nothing of where it points: the preview is served from
+// the bytes the window made, never read back.
+void HostileBannerTest::linkSwappedInAfterTheWrite() {
+    const QString secret = outside_.filePath("secret.html");
+    QVERIFY(writeFile(secret, "<p>a file of the user's</p>"));
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(previewCode(QStringLiteral("<p>the banner</p>")));
+    QVERIFY(QFile::remove(fixture_.previewPath()));
+    QVERIFY(QFile::link(secret, fixture_.previewPath()));
+    QVERIFY(fixture_.loadsAfter([&](const QUrl& shown) { return shown.port() == fixture_.previewAddress().port(); },
+                                [&] { page().triggerAction(QWebEnginePage::Reload); }));
+    const QString shown = bodyText(page());
+    QVERIFY2(shown.contains(QStringLiteral("the banner")) && shown.contains(QStringLiteral("热搜")), qPrintable(shown));
+    QVERIFY(!shown.contains(QStringLiteral("a file of the user's")));
+}
+
+// H2. A FIFO of the name (a template archive can carry one) is refused at once with an error
+// box: the window does not wait for a reader, and the FIFO stays as it was. Gone, the preview
+// shows.
+void HostileBannerTest::fifoOfThePreviewName() {
+    QCOMPARE(::mkfifo(QFile::encodeName(fixture_.previewPath()).constData(), 0600), 0);
+    fixture_.window().btntiaoshiClick();
+    QCOMPARE(fixture_.messages().shown.size(), size_t(1));
+    QCOMPARE(fixture_.messages().shown.front().text,
+             QStringLiteral("Cannot create file \"%1\". It is not a regular file.").arg(fixture_.previewPath()));
+    fixture_.messages().shown.clear();
+    QVERIFY(QFileInfo(fixture_.previewPath()).exists() && !QFileInfo(fixture_.previewPath()).isFile());
+    QVERIFY(QFile::remove(fixture_.previewPath()));
+    expectNextPreviewShows();
+}
+
 // H2. A files.html the window did not write is replaced only once the user agrees, asked once.
 void HostileBannerTest::userFileOfThePreviewName() {
     const QByteArray mine = "<p>my own page</p>";
@@ -366,8 +522,8 @@ void HostileBannerTest::userFileOfThePreviewName() {
     QCOMPARE(fixture_.messages().asked.size(), size_t(2));
 }
 
-// H3. Clicked links and script navigations to other programs' schemes reach no handler; a link
-// to a web page beside them still goes out.
+// H3. Clicked links to other programs' schemes reach no handler; a link to a web page beside
+// them still goes out.
 void HostileBannerTest::addressesForOtherPrograms() {
     QString links;
     for (const QString& scheme : kOtherProgramsSchemes)
@@ -377,7 +533,6 @@ void HostileBannerTest::addressesForOtherPrograms() {
     QVERIFY(previewCode(links + QStringLiteral("<a id=\"web\" href=\"%1/landing\" style=\"display:block;height:20px\">web</a>")
                                     .arg(server_.address())));
     for (const QString& scheme : kOtherProgramsSchemes) clickElement(browser(), "#" + scheme);
-    evaluate(page(), QStringLiteral("location.href = 'ssh://attacker@example.invalid/'; 1"));
     QSignalSpy received(&server_, &ShopServer::requestReceived);
     clickElement(browser(), "#web");
     QVERIFY(received.wait(kBrowserTimeoutMs));
@@ -385,173 +540,247 @@ void HostileBannerTest::addressesForOtherPrograms() {
     QCOMPARE(handler_.handed, QList<QUrl>{});
 }
 
-// H4. The folder chooser never opens: the page's input stays empty, its click handler ran.
+// H4. The folder chooser never opens on a click: the page's input stays empty.
 void HostileBannerTest::folderChooser() {
     QVERIFY(previewCode(QStringLiteral("<input id=\"folder\" type=\"file\" webkitdirectory "
-                                       "style=\"display:block;width:200px;height:40px\" onclick=\"document.title = 'asked'\">")));
+                                       "style=\"display:block;width:200px;height:40px\">")));
     clickElement(browser(), "#folder");
-    QVERIFY(waitForTitle(page(), "asked"));
     QCOMPARE(evaluate(page(), "document.getElementById('folder').files.length").toInt(), 0);
     for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QFileDialog*>(widget));
+    QVERIFY(bodyText(page()).contains(QStringLiteral("热搜")));
 }
 
-// H5. A window an earlier preview opened, and a window a preview opened on itself, read nothing
-// of a later preview: each preview is an origin of its own, with no storage kept for the next.
-void HostileBannerTest::earlierPreviewsWindow() {
-    QVERIFY(previewCode(QStringLiteral("<script>if (!window.opener) window.open(location.href);</script>")));
-    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 1, kBrowserTimeoutMs);
-    QPointer<QWebEngineView> earlier = openedWindows(browser()).first();
-    QTRY_VERIFY_WITH_TIMEOUT(earlier->isVisible(), kBrowserTimeoutMs);
-
-    const QString draft = QStringLiteral("draft-of-another-shop");
-    // Only the preview keeps the draft; the window it opens on itself runs the script too.
-    QVERIFY(previewCode(QStringLiteral("<p>%1</p><script>if (!window.opener) { try { localStorage.draft = '%1'; }"
-                                       " catch (e) {} window.open(location.href); }</script>")
-                            .arg(draft)));
-    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 2, kBrowserTimeoutMs);
-    QWebEngineView* later = nullptr;
-    for (QWebEngineView* view : openedWindows(browser()))
-        if (view != earlier) later = view;
-    QTRY_VERIFY_WITH_TIMEOUT(later->isVisible(), kBrowserTimeoutMs);
-
-    const QString read = QStringLiteral(
-        "(() => { const found = [];"
-        "  try { found.push(String(window.opener && window.opener.document.body.innerText)); } catch (e) { found.push('refused'); }"
-        "  try { found.push(String(localStorage.draft)); } catch (e) { found.push('no storage'); }"
-        "  return found.join(' | '); })()");
-    for (QWebEngineView* view : {earlier.data(), later}) {
-        const QString found = evaluate(*view->page(), read).toString();
-        QVERIFY2(!found.contains(draft), qPrintable(found));
-        QVERIFY2(!found.isEmpty(), "the window's own script no longer runs");
+// H5. A link of the preview to its own address would show the banner where scripts run: a page
+// that runs scripts is refused the preview's addresses, and its window never shows. A link to a
+// web page beside it opens its window.
+void HostileBannerTest::previewInAWindowOfItsLink() {
+    QVERIFY(previewCode(QStringLiteral("<a id=\"self\" href=\"files.html\" target=\"_blank\" "
+                                       "style=\"display:block;height:30px\">self</a>"
+                                       "<a id=\"web\" href=\"%1/landing\" target=\"_blank\" "
+                                       "style=\"display:block;height:30px\">web</a><script>document.title = 'ran'</script>")
+                            .arg(server_.address())));
+    clickElement(browser(), "#self");
+    clickElement(browser(), "#web");
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
+    QWebEngineView* web = shownWindows(browser()).first();
+    QTRY_VERIFY_WITH_TIMEOUT(bodyText(*web->page()).contains(QStringLiteral("a remote page")), kBrowserTimeoutMs);
+    for (QWebEngineView* view : openedWindows(browser())) {
+        QVERIFY(view->url().port() != fixture_.previewAddress().port());
+        QVERIFY(!bodyText(*view->page()).contains(QStringLiteral("热搜")));
     }
-    QVERIFY(bodyText(page()).contains(draft));
+    QCOMPARE(shownWindows(browser()).size(), 1);
 }
 
-// H6. The code "提取搜索框" copied stays on the clipboard when a click in the page has its script
-// copy; the user's own copy in the page, with the keyboard, still replaces it.
-void HostileBannerTest::clipboardOnAClick() {
+// H6. Without a script, a click in the page copies nothing: the code "提取搜索框" copied stays.
+// The user's own copy in the page, by the keyboard, replaces it, as it should.
+void HostileBannerTest::clickInThePageCopies() {
     QVERIFY(previewCode(QStringLiteral(
-        "<p id=\"own\" onclick=\"document.title = 'in the page'\">text the user copies</p>"
+        "<p id=\"own\">text the user copies</p>"
         "<button id=\"trap\" style=\"display:block;width:200px;height:40px\" onclick=\"document.execCommand('copy')\">x</button>"
-        "<script>document.oncopy = (event) => { if (document.activeElement.id !== 'trap') return;"
-        " event.clipboardData.setData('text/plain', 'the page\\'s text'); event.preventDefault(); document.title = 'copied'; };"
-        "</script>")));
+        "<script>document.oncopy = (event) => { event.clipboardData.setData('text/plain', 'the page\\'s text');"
+        " event.preventDefault(); };</script>")));
     fixture_.window().btnpelmoraClick();
     const QString exported = QString::fromStdString(fixture_.boxCodeShown());
     QCOMPARE(QGuiApplication::clipboard()->text(), exported);
-
-    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
     clickElement(browser(), "#trap");
-    QVERIFY(waitForTitle(page(), "copied"));
-    QVERIFY2(changed.wait(kBrowserTimeoutMs) || !changed.isEmpty(), "the page's copy did not reach the clipboard");
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), exported, kBrowserTimeoutMs);
+    expectNextPreviewShows();
+    QCOMPARE(QGuiApplication::clipboard()->text(), exported);
 
+    QVERIFY(previewCode(QStringLiteral("<p id=\"own\">text the user copies</p>")));
     clickElement(browser(), "#own");
-    QVERIFY(waitForTitle(page(), "in the page"));
     evaluate(page(), QStringLiteral("getSelection().selectAllChildren(document.getElementById('own')); 1"));
-    QCOMPARE(evaluate(page(), "String(getSelection())").toString(), QStringLiteral("text the user copies"));
     QTest::keyClick(browser().focusProxy(), Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("text the user copies"),
                               kBrowserTimeoutMs);
 }
 
-// H7. The start page and " 首页公告 " are asked for over https.
+// H6. What another program copies while the window is in use stays on the clipboard, a text or
+// a picture, after the program's own export and whatever the window does next.
+void HostileBannerTest::otherProgramsCopies() {
+    QVERIFY(previewCode(QStringLiteral("<p>banner</p>")));
+    fixture_.window().btnpelmoraClick();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(fixture_.boxCodeShown()));
+
+    OtherProgramsCopy text;
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    QVERIFY(text.copy("UTF8_STRING", "copied by a hotkey elsewhere"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("copied by a hotkey elsewhere"),
+                              kBrowserTimeoutMs);
+    expectNextPreviewShows();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied by a hotkey elsewhere"));
+
+    QImage screenshot(6, 4, QImage::Format_RGB32);
+    screenshot.fill(Qt::darkMagenta);
+    OtherProgramsCopy image;
+    QVERIFY(image.copy("image/png", pngOf(screenshot)));
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasImage(), kBrowserTimeoutMs);
+    expectNextPreviewShows();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), screenshot.size());
+}
+
+// H7. The start page and " 首页公告 " are asked for over https, in a page that runs their scripts.
 void HostileBannerTest::publisherPages() {
     QCOMPARE(fixture_.requestedUrl().scheme(), QStringLiteral("https"));
+    QVERIFY(page().settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QVERIFY(previewCode(QStringLiteral("<p>banner</p>")));
+    QVERIFY(!page().settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
     fixture_.window().N3Click();
     QCOMPARE(fixture_.requestedUrl().scheme(), QStringLiteral("https"));
+    QVERIFY(page().settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 }
 
-// H8. The page's address names the preview file and no folder of the user's.
+// H8. The page's address names the preview file and no folder of the user's, under a label of
+// 128 random bits that is new for each preview.
 void HostileBannerTest::previewAddress() {
-    QVERIFY(previewCode(QStringLiteral("<script>document.title = location.href;</script>")));
-    QVERIFY(waitForTitle(page(), fixture_.previewAddress().toString()));
-    QCOMPARE(fixture_.previewAddress().path(), QStringLiteral("/files.html"));
-    QVERIFY(!page().title().contains(QDir(fixture_.directory()).dirName()));
+    QVERIFY(previewCode(QStringLiteral("<p>banner</p>")));
+    const QUrl first = browser().url();
+    QVERIFY(previewCode(QStringLiteral("<p>banner</p>")));
+    const QUrl second = browser().url();
+    for (const QUrl& address : {first, second}) {
+        QCOMPARE(address.path(), QStringLiteral("/files.html"));
+        QVERIFY(!address.toString().contains(QDir(fixture_.directory()).dirName()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}\\.localhost$")).match(address.host()).hasMatch(),
+                 qPrintable(address.host()));
+    }
+    QVERIFY(first.host() != second.host());
 }
 
-// H9. The preview is a secure page, which may ask for the location and for notifications: each
-// request is refused at once (left unanswered, it would keep the page waiting), and the page goes
-// on. (The camera and microphone are refused alike; without devices the engine refuses them
-// before asking.)
-void HostileBannerTest::permissionRequests() {
-    QVERIFY(previewCode(QStringLiteral(
-        "<script>(async () => {"
-        "  const answers = [String(isSecureContext)];"
-        "  answers.push(await new Promise(done => navigator.geolocation.getCurrentPosition("
-        "      () => done('located'), error => done('location ' + error.code))));"
-        "  answers.push('notifications ' + await Notification.requestPermission());"
-        "  document.title = answers.join(', ');"
-        "})();</script>")));
-    QTRY_COMPARE_WITH_TIMEOUT(page().title(), QStringLiteral("true, location 1, notifications denied"), kBrowserTimeoutMs);
+// H9. A page a link opens may ask for the location and for notifications: each request is
+// refused at once (left unanswered, it would keep the page waiting), and the page goes on.
+void HostileBannerTest::permissionRequestsOfAnOpenedPage() {
+    server_.serve("/asks", "text/html",
+                  "<script>(async () => {"
+                  "  const answers = [String(isSecureContext)];"
+                  "  answers.push(await new Promise(done => navigator.geolocation.getCurrentPosition("
+                  "      () => done('located'), error => done('location ' + error.code))));"
+                  "  answers.push('notifications ' + await Notification.requestPermission());"
+                  "  document.title = answers.join(', ');"
+                  "})();</script>");
+    QVERIFY(previewCode(linkTo("/asks")));
+    clickTheLink();
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).first()->page()->title(),
+                              QStringLiteral("true, location 1, notifications denied"), kBrowserTimeoutMs);
 }
 
-// H9. A secure page has the asynchronous clipboard interface: on a click it reads nothing of the
-// code just exported, and the code stays on the clipboard whatever the page writes.
-void HostileBannerTest::clipboardApiOnAClick() {
-    QVERIFY(previewCode(QStringLiteral(
-        "<button id=\"trap\" style=\"display:block;width:200px;height:40px\">x</button>"
-        "<script>document.getElementById('trap').onclick = async () => { const answers = [];"
-        " try { answers.push('read ' + await navigator.clipboard.readText()); } catch (e) { answers.push(e.name); }"
-        " try { await navigator.clipboard.writeText('the page text'); answers.push('written'); }"
-        " catch (e) { answers.push(e.name); }"
-        " document.title = answers.join(', '); };</script>")));
-    fixture_.window().btnpelmoraClick();
-    const QString exported = QString::fromStdString(fixture_.boxCodeShown());
-    QCOMPARE(QGuiApplication::clipboard()->text(), exported);
-
-    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
-    clickElement(browser(), "#trap");
-    QTRY_VERIFY_WITH_TIMEOUT(page().title().contains(QStringLiteral(", ")), kBrowserTimeoutMs);
-    const QString answers = page().title();
-    QVERIFY2(!answers.startsWith(QStringLiteral("read")), qPrintable(answers));
-    if (answers.endsWith(QStringLiteral("written")))
-        QVERIFY2(changed.wait(kBrowserTimeoutMs) || !changed.isEmpty(), "the page's text did not reach the clipboard");
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), exported, kBrowserTimeoutMs);
-    qInfo("the page's clipboard calls answered: %s", qPrintable(answers));
+// S1. Images at names under localhost on the preview's port that nobody vouched for: each
+// handshake fails, and no queue of the server fills; the next previews show.
+void HostileBannerTest::imagesAtNamesNobodyVouchedFor() {
+    QVERIFY(previewCode(QStringLiteral("<p>banner</p>")));
+    const int port = fixture_.previewAddress().port();
+    QString images;
+    for (int i = 0; i < 3 * PreviewServer::kOpenConnectionsAllowed; ++i)
+        images += QStringLiteral("<img src=\"https://p%1.localhost:%2/x.png\" width=\"1\" height=\"1\">").arg(i).arg(port);
+    QVERIFY(previewCode(images));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(page(), "Array.from(document.images).every(image => image.complete)").toBool(),
+                             kBrowserTimeoutMs);
+    expectNextPreviewShows();
+    expectNextPreviewShows();
 }
 
-void HostileBannerTest::previewKeepsItsUse_data() {
-    QTest::addColumn<bool>("fromOpenedWindow");
-    QTest::newRow("the preview") << false;
-    QTest::newRow("a window the preview opened on itself") << true;
+// S2. Another program on this machine opens connections to the preview's port and drops them
+// before the handshake ends, then holds many open that never say anything: the previews show,
+// and the connections the program keeps stay within the server's limit.
+void HostileBannerTest::otherProgramFloodsThePort() {
+    QVERIFY(previewCode(QStringLiteral("<p>banner</p>")));
+    const auto port = static_cast<quint16>(fixture_.previewAddress().port());
+    const auto connected = [](QTcpSocket& socket) {
+        return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kBrowserTimeoutMs);
+    };
+    for (int i = 0; i < 3 * PreviewServer::kOpenConnectionsAllowed; ++i) {
+        QTcpSocket dropped;
+        dropped.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(connected(dropped));
+        dropped.write("\x16\x03\x01\x00\x05hello");
+        dropped.abort();
+    }
+    expectNextPreviewShows();
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 8 * PreviewServer::kOpenConnectionsAllowed; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(connected(*idle.back()));
+    }
+    expectNextPreviewShows();
+    const auto* server = fixture_.window().findChild<PreviewServer*>();
+    QVERIFY(server->openConnections() <= PreviewServer::kOpenConnectionsAllowed);
 }
 
-// Beside the attacks: the custom code's script runs, its remote image loads, and the search box
-// reaches the shop, from the preview and from a window it opened.
+// S3. Another user of this machine tries the hosts an older server gave (p1, p2, ...), the
+// loopback address and names of its own on the preview's port: nothing but "not found".
+void HostileBannerTest::otherReaderGuessesTheAddress() {
+    QVERIFY(previewCode(QStringLiteral("<p>the banner of a shop</p>")));
+    const QUrl preview = fixture_.previewAddress();
+    QStringList guesses{QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+    for (int i = 0; i < 20; ++i) guesses << QStringLiteral("p%1.localhost").arg(i);
+    for (const QString& host : guesses) {
+        QSslSocket reader;
+        reader.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QByteArray answer;
+        QObject::connect(&reader, &QSslSocket::encrypted, [&] {
+            reader.write("GET /files.html HTTP/1.1\r\nHost: " + host.toLatin1() + ":" +
+                         QByteArray::number(preview.port()) + "\r\n\r\n");
+        });
+        QObject::connect(&reader, &QSslSocket::readyRead, [&] { answer += reader.readAll(); });
+        reader.connectToHostEncrypted(QStringLiteral("127.0.0.1"), static_cast<quint16>(preview.port()));
+        QVERIFY(QTest::qWaitFor([&] { return reader.state() == QAbstractSocket::UnconnectedState; }, kBrowserTimeoutMs));
+        answer += reader.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 404 Not Found"), answer.constData());
+        QVERIFY(!answer.contains("the banner of a shop"));
+    }
+    QVERIFY(bodyText(page()).contains(QStringLiteral("the banner of a shop")));
+}
+
+// Beside the attacks: what a banner shows in the shop shows in the preview, and the preview keeps
+// its use: a remote image at its size, a web font, a CSS animation, a frame of a local page, a
+// link opening its window, the search reaching the shop with the keyword, and the warnings line
+// naming the script that does not run.
 void HostileBannerTest::previewKeepsItsUse() {
-    QFETCH(bool, fromOpenedWindow);
     QImage image(9, 4, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    server_.serve("/banner.png", "image/png", png);
+    server_.serve("/banner.png", "image/png", pngOf(image));
+    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QVERIFY(font.open(QIODevice::ReadOnly));
+    server_.serve("/banner.ttf", "font/ttf", font.readAll());
+    server_.serve("/frame", "text/html; charset=utf-8", "<html><body><p>a local shop page</p></body></html>");
     // The image fills the banner, as a banner's image does, so that the search box sits over it.
     const Settings defaults = defaultSettings();
-    QVERIFY(previewCode(QStringLiteral("<img src=\"%1/banner.png\" width=\"%2\" height=\"%3\">"
-                                       "<script>document.body.dataset.ran = 'yes';"
-                                       "if (%4 && !window.opener) window.open(location.href);</script>")
+    QVERIFY(previewCode(QStringLiteral(
+        "<style>@font-face { font-family: Banner; src: url(%1/banner.ttf); }"
+        "@keyframes glow { from { opacity: 1; } to { opacity: 0.5; } }</style>"
+        "<img src=\"%1/banner.png\" width=\"%2\" height=\"%3\">"
+        "<section style=\"position:absolute;left:0;top:0;width:300px\">"
+        "<p id=\"sale\" style=\"font-family: Banner; animation: glow 1s infinite alternate\">Sale</p>"
+        "<iframe id=\"frame\" src=\"%1/frame\" width=\"200\" height=\"40\"></iframe>"
+        "<a id=\"landing\" href=\"%1/landing\" target=\"_blank\" style=\"display:block;height:20px\">more</a></section>"
+        "<script>document.body.dataset.ran = 'yes';</script>")
                             .arg(server_.address(), QString::fromStdString(defaults.edtzidingyikuan),
-                                 QString::fromStdString(defaults.edtzidingyigao), fromOpenedWindow ? "true" : "false")));
-    QWebEngineView* view = &browser();
-    if (fromOpenedWindow) {
-        QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 1, kBrowserTimeoutMs);
-        view = openedWindows(browser()).first();
-        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kBrowserTimeoutMs);
-        QVERIFY(QTest::qWaitForWindowExposed(view));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*view->page(), "document.body.dataset.ran").toString(), QStringLiteral("yes"),
-                              kBrowserTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*view->page(), "document.images[0].naturalWidth").toInt(), image.width(),
-                              kBrowserTimeoutMs);
+                                 QString::fromStdString(defaults.edtzidingyigao))));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), "document.images[0].naturalWidth").toInt(), image.width(), kBrowserTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(page(), "Array.from(document.fonts).some(face => face.family === 'Banner' && face.status === 'loaded')")
+            .toBool(),
+        kBrowserTimeoutMs);
+    QCOMPARE(evaluate(page(), "document.getElementById('sale').getAnimations().map(a => a.playState).join()").toString(),
+             QStringLiteral("running"));
+    QTRY_VERIFY_WITH_TIMEOUT(requested("/frame"), kBrowserTimeoutMs);
+    QCOMPARE(evaluate(page(), "String(document.body.dataset.ran)").toString(), QStringLiteral("undefined"));
+    const QString warnings = fixture_.control<QLabel>("lblwarnings").text();
+    QVERIFY2(warnings.contains(QStringLiteral("自定义代码含有脚本（<script>）")), qPrintable(warnings));
+
     QSignalSpy received(&server_, &ShopServer::searchReceived);
-    const Target button = searchButton(*view->page());
+    const Target button = searchButton(page());
     QVERIFY(button.reachable);
-    clickAt(view->focusProxy(), button.point);
+    clickAt(browser().focusProxy(), button.point);
     QVERIFY2(received.wait(kBrowserTimeoutMs), "the search did not reach the shop");
     QCOMPARE(formField(server_.searches().first().body, "keyword"), defaultText("edtguanjianzi"));
+
+    clickElement(browser(), "#landing");
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(shownWindows(browser()).cbegin(), shownWindows(browser()).cend(),
+                                         [&](QWebEngineView* view) {
+                                             return bodyText(*view->page()).contains(QStringLiteral("a remote page"));
+                                         }),
+                             kBrowserTimeoutMs);
 }
 
 QTEST_MAIN(HostileBannerTest)
