@@ -588,7 +588,9 @@ void HostileBannerTest::clickInThePageCopies() {
 
     QVERIFY(previewCode(QStringLiteral("<p id=\"own\">text the user copies</p>")));
     clickElement(browser(), "#own");
+    QTRY_VERIFY_WITH_TIMEOUT(browser().focusProxy()->hasFocus(), kBrowserTimeoutMs);
     evaluate(page(), QStringLiteral("getSelection().selectAllChildren(document.getElementById('own')); 1"));
+    QCOMPARE(evaluate(page(), "String(getSelection())").toString(), QStringLiteral("text the user copies"));
     QTest::keyClick(browser().focusProxy(), Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("text the user copies"),
                               kBrowserTimeoutMs);
@@ -776,11 +778,13 @@ void HostileBannerTest::previewKeepsItsUse() {
     QCOMPARE(formField(server_.searches().first().body, "keyword"), defaultText("edtguanjianzi"));
 
     clickElement(browser(), "#landing");
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(shownWindows(browser()).cbegin(), shownWindows(browser()).cend(),
-                                         [&](QWebEngineView* view) {
-                                             return bodyText(*view->page()).contains(QStringLiteral("a remote page"));
-                                         }),
-                             kBrowserTimeoutMs);
+    const auto landingShown = [&] {
+        const QList<QWebEngineView*> shown = shownWindows(browser());
+        return std::any_of(shown.cbegin(), shown.cend(), [&](QWebEngineView* view) {
+            return bodyText(*view->page()).contains(QStringLiteral("a remote page"));
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(landingShown(), kBrowserTimeoutMs);
 }
 
 QTEST_MAIN(HostileBannerTest)
