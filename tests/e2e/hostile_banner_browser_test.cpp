@@ -587,7 +587,8 @@ void HostileBannerTest::clickInThePageCopies() {
     QCOMPARE(QGuiApplication::clipboard()->text(), exported);
 
     QVERIFY(previewCode(QStringLiteral("<p id=\"own\">text the user copies</p>")));
-    clickElement(browser(), "#own");
+    // Focused without a click, whose late arrival in the page would undo the selection.
+    browser().setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(browser().focusProxy()->hasFocus(), kBrowserTimeoutMs);
     evaluate(page(), QStringLiteral("getSelection().selectAllChildren(document.getElementById('own')); 1"));
     QCOMPARE(evaluate(page(), "String(getSelection())").toString(), QStringLiteral("text the user copies"));
