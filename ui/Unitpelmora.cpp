@@ -16,7 +16,6 @@
 
 #include "codegen/concat.h"
 #include "codegen/settingsfile.h"
-#include "codegen/warnings.h"
 #include "ui/codebuffer.h"
 #include "ui/colorfields.h"
 #include "ui/colorpicker.h"
@@ -254,7 +253,7 @@ void Tfrmpelmora::addWarningLine() {
 // What the code of this preview will not show as the fields say, each naming its field.
 void Tfrmpelmora::showLayoutWarnings() {
     QStringList texts;
-    for (const LayoutWarning& warning : layoutWarnings(preview_)) texts << QString::fromStdString(warning.chinese);
+    for (const LayoutWarning& warning : session_.warnings()) texts << QString::fromStdString(warning.chinese);
     warningLine_->setText(texts.isEmpty() ? QString() : QStringLiteral("注意：") + texts.join(u'；'));
     warningLine_->setVisible(!texts.isEmpty());
 }
@@ -314,38 +313,38 @@ void Tfrmpelmora::FormClose() {
 void Tfrmpelmora::btntiaoshiClick() {
     runHandler(this, *services_.messages, [this] {
         const Settings typed = settingsFromFields(*this);
-        generatePreview(typed, preview_);
-        const std::string& address = preview_.settings.edtdizhi;
+        session_.preview(typed);
+        const std::string& address = session_.lastPreview().settings.edtdizhi;
         if (address != typed.edtdizhi) ui_->edtdizhi->setText(QString::fromStdString(address));
-        setPlainText(bufferOrThrow(mmoboxcode_), preview_.searchBoxCode);
+        setPlainText(bufferOrThrow(mmoboxcode_), session_.searchBoxCode());
         showLayoutWarnings();
-        writePreviewPage(preview_, previewPage_);
+        const std::string& page = session_.previewPage();
         if (previewFile_.wouldReplaceAnotherFile() &&
             !services_.messages->askToReplace(this, kNoticeCaption,
                                               QStringLiteral("当前文件夹里已有“files.html”，不是本窗口写的。"
                                                              "预览要写入这个文件（关闭窗口时删除），是否覆盖？")))
             return;
-        previewFile_.write(previewPage_);
-        showInBrowser(previewServer_->serve(previewFile_.fileName(), QByteArray::fromStdString(previewPage_)),
+        previewFile_.write(page);
+        showInBrowser(previewServer_->serve(previewFile_.fileName(), QByteArray::fromStdString(page)),
                       PageScripts::Off);
     });
 }
 
 void Tfrmpelmora::btnpelmoraClick() {
     runHandler(this, *services_.messages, [this] {
-        if (reportMissingPreview(layoutInFields(*this))) return;
-        copyToClipboard(bufferOrThrow(mmoboxcode_));
+        QPlainTextEdit& boxCode = bufferOrThrow(mmoboxcode_);
+        if (!session_.searchBoxCodeToExport(settingsFromFields(*this))) return reportMissingPreview();
+        copyToClipboard(boxCode);
         showNotice(QString::fromUtf8(notices::kBoxCopied));
     });
 }
 
 void Tfrmpelmora::btntiquClick() {
     runHandler(this, *services_.messages, [this] {
-        const Settings now = settingsFromFields(*this);
-        if (reportMissingPreview(layoutOf(now))) return;
         QPlainTextEdit& combined = bufferOrThrow(mmoallcode_);
-        writeCombinedCode(now, plainText(bufferOrThrow(mmoboxcode_)), combinedCode_);
-        setPlainText(combined, combinedCode_);
+        const std::optional<std::string_view> code = session_.combinedCodeToExport(settingsFromFields(*this));
+        if (!code) return reportMissingPreview();
+        setPlainText(combined, *code);
         copyToClipboard(combined);
         showNotice(QString::fromUtf8(notices::kCombinedCopied));
     });
@@ -353,11 +352,9 @@ void Tfrmpelmora::btntiquClick() {
 
 // Exporting before any preview would leave whatever the clipboard held in place of the code;
 // after the layout was switched, it would copy the other layout's code.
-bool Tfrmpelmora::reportMissingPreview(Layout layoutNow) {
-    if (!bufferOrThrow(mmoboxcode_).document()->isEmpty() && layoutOf(preview_.settings) == layoutNow) return false;
+void Tfrmpelmora::reportMissingPreview() {
     services_.messages->show(this, kNoticeCaption, QString::fromUtf8(notices::kPreviewFirst),
                              MessageSink::Icon::Information);
-    return true;
 }
 
 void Tfrmpelmora::showNotice(const QString& text) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "codegen/generation.h"
+#include "codegen/editingsession.h"
 #include "ui/previewfile.h"
 #include "ui/windowopeningpage.h"
 #include "ui/windowservices.h"
@@ -78,7 +78,7 @@ private:
     void pickColorFor(QLineEdit& field);
     void openDownloadPage();
     QPlainTextEdit* createCodeBuffer(const QString& name);
-    bool reportMissingPreview(pelmora::Layout layoutNow);
+    void reportMissingPreview();
     void showNotice(const QString& text);  // in a box without an icon
     void addWarningLine();
     void showLayoutWarnings();
@@ -106,10 +106,8 @@ private:
     // started, starts with such a page.
     pelmora::PageScripts scriptsOfAddressShown_ = pelmora::PageScripts::Run;
     pelmora::PreviewFile previewFile_{QStringLiteral("files.html")};
-    // The generated texts, kept so that each action writes into the buffers of the last.
-    pelmora::Preview preview_;
-    std::string previewPage_;
-    std::string combinedCode_;
+    // What the last preview made and what the exports give; the code buffers show its texts.
+    pelmora::EditingSession session_;
 
     // The settings file last opened or saved, and the fields as they were then.
     struct SettingsFileInUse {
