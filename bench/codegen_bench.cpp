@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/kepttexts.h"
+#include "bench/generateall.h"
 #include "codegen/generation.h"
 #include "codegen/hotwords.h"
 #include "codegen/settings.h"
@@ -15,9 +15,10 @@
 namespace {
 
 using pelmora::Settings;
-using pelmora::bench::KeptTexts;
+using pelmora::EditingSession;
+using pelmora::bench::generateAll;
 
-std::size_t outputBytes(const KeptTexts& generated) {
+std::size_t outputBytes(const EditingSession& generated) {
     std::size_t total = 0;
     for (const std::string* text : generated.texts()) total += text->size();
     return total;
@@ -36,9 +37,9 @@ benchmark::Counter secondsPer(std::int64_t units) {
 
 void BM_GenerateAll(benchmark::State& state) {
     const Settings settings = pelmora::defaultSettings();
-    KeptTexts generated;
+    EditingSession generated;
     for (auto _ : state) {
-        generated.generate(settings);
+        generateAll(generated, settings);
         benchmark::DoNotOptimize(generated);
         benchmark::ClobberMemory();
     }
@@ -48,8 +49,8 @@ BENCHMARK(BM_GenerateAll);
 
 // The floor: the same texts copied into fresh buffers of their own size.
 void BM_CopyOutputBytes(benchmark::State& state) {
-    KeptTexts generated;
-    generated.generate(pelmora::defaultSettings());
+    EditingSession generated;
+    generateAll(generated, pelmora::defaultSettings());
     const std::vector<const std::string*> sources = generated.texts();
     for (auto _ : state) {
         for (const std::string* source : sources) {

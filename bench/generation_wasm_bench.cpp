@@ -1,23 +1,24 @@
 // The code generation's time in WebAssembly: the same texts as pelmora-bench's BM_GenerateAll,
-// generated again and again into kept buffers. Prints the median of the repetitions' nanoseconds
+// generated again and again into an editing session's kept buffers, as the page does. Built by
+// the page's build (web/CMakeLists.txt). Prints the median of the repetitions' nanoseconds
 // per generation and the bytes generated, as one line of JSON.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include "bench/kepttexts.h"
+#include "bench/generateall.h"
 
 int main() {
     constexpr int kRepetitions = 5;
     constexpr int kIterations = 20000;
     const pelmora::Settings settings = pelmora::defaultSettings();
-    pelmora::bench::KeptTexts generated;
-    for (int i = 0; i < kIterations; ++i) generated.generate(settings);  // warm: buffers sized, code compiled
+    pelmora::EditingSession generated;
+    for (int i = 0; i < kIterations; ++i) pelmora::bench::generateAll(generated, settings);  // warm: buffers sized, code compiled
     std::vector<double> nanoseconds;
     for (int repetition = 0; repetition < kRepetitions; ++repetition) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kIterations; ++i) generated.generate(settings);
+        for (int i = 0; i < kIterations; ++i) pelmora::bench::generateAll(generated, settings);
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
         nanoseconds.push_back(took.count() / kIterations);
     }

@@ -28,6 +28,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
+#include <QWebEngineScript>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -494,7 +495,8 @@ void openAndCloseWindows(QWebEngineView& view, int count) {
     const QString clicks = QStringLiteral(
         "(() => { const links = document.querySelectorAll('a[target=\"_blank\"]');"
         " for (let i = 0; i < %1; ++i) links[i % links.length].click(); return links.length; })()").arg(count);
-    view.page()->runJavaScript(clicks);
+    // In a world of its own: the preview runs no script of its page.
+    view.page()->runJavaScript(clicks, QWebEngineScript::ApplicationWorld);
     const auto loaded = [](const QWebEngineView* window) {
         return !window->url().isEmpty() && !window->page()->isLoading();
     };
