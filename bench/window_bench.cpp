@@ -46,7 +46,7 @@
 #include "tests/support/standinnetwork.h"
 #include "treememory.h"
 #include "ui/throwawaycertificate.h"
-#include "ui/weblinks.h"
+#include "codegen/weblinks.h"
 #include "ui/windowopeningpage.h"
 #include "windowsubjects.h"
 

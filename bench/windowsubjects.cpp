@@ -24,7 +24,7 @@
 #include "ui/enginestart.h"
 #include "ui/previewserver.h"
 #include "ui/settingsform.h"
-#include "ui/weblinks.h"
+#include "codegen/weblinks.h"
 
 namespace {
 

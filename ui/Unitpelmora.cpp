@@ -24,7 +24,7 @@
 #include "ui/enginestart.h"
 #include "ui/filebytes.h"
 #include "ui/messagesink.h"
-#include "ui/noticetexts.h"
+#include "codegen/noticetexts.h"
 #include "ui/previewserver.h"
 #include "ui/requestrules.h"
 #include "ui/runhandler.h"
@@ -32,7 +32,7 @@
 #include "ui/settingsfilechooser.h"
 #include "ui/settingsform.h"
 #include "ui/urlopener.h"
-#include "ui/weblinks.h"
+#include "codegen/weblinks.h"
 #include "ui/windowopeningpage.h"
 #include "ui_Unitpelmora.h"
 
@@ -81,27 +81,15 @@ void nameUnlabelledFields(Ui::Tfrmpelmora& ui) {
     ui.mmozidingyi->setAccessibleName(groupName(*ui.grp4));
 }
 
-// The colour fields, each with the handler of its double-click and the colour it starts on.
-struct ColorField {
-    QLineEdit* Ui::Tfrmpelmora::*field;
-    void (Tfrmpelmora::*doubleClick)();
-    QColor (*initialColor)(const QWidget& window, const QLineEdit& field);
-};
-
-QColor fieldBackground(const QWidget& /*window*/, const QLineEdit& field) {
-    return field.palette().color(QPalette::Base);
+// The colour a colour field starts on, the system's from the window's palette.
+QColor startColourOf(const SettingField& setting, const QWidget& window, const QLineEdit& field) {
+    switch (setting.startColour.from) {
+        case StartColour::From::ButtonFace: return window.palette().color(QPalette::Button);
+        case StartColour::From::FieldBackground: return field.palette().color(QPalette::Base);
+        case StartColour::From::Given: break;
+    }
+    return QColor(QString::fromLatin1(setting.startColour.hex.data(), qsizetype(setting.startColour.hex.size())));
 }
-
-const ColorField kColorFields[] = {
-    {&Ui::Tfrmpelmora::edtguanjianzise, &Tfrmpelmora::edtguanjianziseDblClick,
-     [](const QWidget& window, const QLineEdit&) { return window.palette().color(QPalette::Button); }},
-    {&Ui::Tfrmpelmora::edtsexi, &Tfrmpelmora::edtsexiDblClick,
-     [](const QWidget&, const QLineEdit&) { return QColor(255, 0, 0); }},
-    {&Ui::Tfrmpelmora::edtrecise, &Tfrmpelmora::edtreciseDblClick,
-     [](const QWidget&, const QLineEdit&) { return QColor(0, 0, 0); }},
-    {&Ui::Tfrmpelmora::edtwenbense, &Tfrmpelmora::edtwenbenseDblClick, &fieldBackground},
-    {&Ui::Tfrmpelmora::edtwenzise, &Tfrmpelmora::edtwenziseDblClick, &fieldBackground},
-};
 
 }  // namespace
 
@@ -211,26 +199,27 @@ void Tfrmpelmora::connectHandlers() {
     connect(ui_->Nhuifu, &QAction::triggered, this, &Tfrmpelmora::NhuifuClick);
 }
 
-// A line edit has no double-click signal; the window's event filter serves all colour fields.
-// Their descriptions, which screen readers read after the name, follow the hint where there is one.
+// A line edit has no double-click signal; the window's event filter serves all colour fields,
+// the settings of the kind Colour. Their descriptions, which screen readers read after the name,
+// follow the hint where there is one.
 void Tfrmpelmora::setUpColorFields() {
-    for (const ColorField& color : kColorFields) {
-        QLineEdit& field = *(ui_.get()->*color.field);
-        paintColorField(field, color.initialColor(*this, field));
-        field.installEventFilter(this);
-        const QString hint = field.toolTip();
-        field.setAccessibleDescription(hint.isEmpty() ? kPickColorDescription : hint + u'。' + kPickColorDescription);
+    for (const SettingField& setting : settingFields()) {
+        if (setting.kind != SettingKind::Colour) continue;
+        auto* field = findChild<QLineEdit*>(QString::fromLatin1(setting.name.data(), qsizetype(setting.name.size())));
+        if (field == nullptr) throw std::logic_error("the form has no colour field " + std::string(setting.name));
+        paintColorField(*field, startColourOf(setting, *this, *field));
+        field->installEventFilter(this);
+        colorFields_.append(field);
+        const QString hint = field->toolTip();
+        field->setAccessibleDescription(hint.isEmpty() ? kPickColorDescription : hint + u'。' + kPickColorDescription);
     }
 }
 
 bool Tfrmpelmora::eventFilter(QObject* watched, QEvent* event) {
-    if (!opensColorDialog(*event)) return QMainWindow::eventFilter(watched, event);
-    for (const ColorField& color : kColorFields) {
-        if (ui_.get()->*color.field != watched) continue;
-        (this->*color.doubleClick)();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!opensColorDialog(*event) || !colorFields_.contains(field)) return QMainWindow::eventFilter(watched, event);
+    pickColorFor(*field);
+    return true;
 }
 
 // Queued, so that the drop has ended before a message box can open.

@@ -93,6 +93,7 @@ private:
     pelmora::ProgramServices programServices_;  // those the window was not given
     const pelmora::WindowServices services_;    // none null
     QColor lastPickedColor_{Qt::black};
+    QList<QLineEdit*> colorFields_;  // the fields of the settings of the kind Colour
     bool frameFitted_ = false;
     // The hidden code buffers, children of the window: the search box code of the last
     // preview and the last combined code. FormCreate makes them, FormClose frees them; null

@@ -5,7 +5,7 @@
 #include "codegen/wholenumber.h"
 #include "ui/apptitle.h"
 #include "ui/messagesink.h"
-#include "ui/noticetexts.h"
+#include "codegen/noticetexts.h"
 
 namespace pelmora {
 

@@ -5,16 +5,18 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "codegen/editingsession.h"
 #include "codegen/generation.h"
 #include "codegen/settings.h"
 #include "codegen/settingsfile.h"
 #include "codegen/warnings.h"
 #include "codegen/wholenumber.h"
-#include "ui/noticetexts.h"
-#include "ui/weblinks.h"
+#include "codegen/noticetexts.h"
+#include "codegen/weblinks.h"
 #include "web/reply.h"
 
 namespace pelmora::web {
@@ -53,28 +55,76 @@ std::string replyOf(Step step) {
 
 }  // namespace
 
+std::string_view kindName(SettingKind kind) {
+    switch (kind) {
+        case SettingKind::Text: return "text";
+        case SettingKind::MultiLineText: return "multiLineText";
+        case SettingKind::WholeNumber: return "wholeNumber";
+        case SettingKind::Colour: return "colour";
+        case SettingKind::Choice: return "choice";
+    }
+    return "text";
+}
+
+// The settings table, for the page's panel and its tests: each setting's name, kind and
+// default, a choice's texts and a colour's start colour.
+std::string settingTable() {
+    Json table = Json::array();
+    for (const SettingField& field : settingFields()) {
+        Json setting{{"name", field.name}, {"kind", kindName(field.kind)}, {"default", field.defaultText}};
+        if (!field.choices.empty()) {
+            Json& choices = setting["choices"] = Json::array();
+            for (const std::string_view choice : field.choices) choices.push_back(choice);
+        }
+        if (field.kind == SettingKind::Colour) setting["startColour"] = field.startColour.hex;
+        table.push_back(std::move(setting));
+    }
+    return reply(table);
+}
+
 // The fields the panel starts with and 恢复默认设置 restores.
 std::string defaults() { return reply(settingsObject(defaultSettings())); }
 
-// "调试效果": the settings with the shop address rewritten, the search box code to keep, and the
-// preview page. As in the window, an invalid number read by the page alone leaves the rest given.
-std::string preview(const std::string& settingsJson) {
-    return replyOf([&](Json& object) {
-        const Preview made = generatePreview(parseSettingsFile(settingsJson, kPageOrigin));
-        object["settings"] = settingsObject(made.settings);
-        object["searchBoxCode"] = made.searchBoxCode;
-        Json& warnings = object["warnings"] = Json::array();
-        for (const LayoutWarning& warning : layoutWarnings(made)) warnings.push_back(warning.chinese);
-        object["page"] = previewPage(made);
-    });
-}
+// The page's editing session: what its last preview made and what the exports give, kept in the
+// module, so that the page's script holds no text of its own.
+class PageSession {
+public:
+    // "调试效果": the settings with the shop address rewritten, the search box code and the
+    // preview page. As in the window, an invalid number read by the page alone leaves the rest
+    // given.
+    std::string preview(const std::string& settingsJson) {
+        return replyOf([&](Json& object) {
+            session_.preview(parseSettingsFile(settingsJson, kPageOrigin));
+            object["settings"] = settingsObject(session_.lastPreview().settings);
+            object["searchBoxCode"] = session_.searchBoxCode();
+            Json& warnings = object["warnings"] = Json::array();
+            for (const LayoutWarning& warning : session_.warnings()) warnings.push_back(warning.chinese);
+            object["page"] = session_.previewPage();
+        });
+    }
 
-// "提取代码": the banner around the kept search box code, with the settings as they are now.
-std::string combined(const std::string& settingsJson, const std::string& boxCode) {
-    return replyOf([&](Json& object) {
-        object["code"] = combinedCode(parseSettingsFile(settingsJson, kPageOrigin), boxCode);
-    });
-}
+    // "提取搜索框": the code to copy, or "previewFirst" where the user must preview first.
+    std::string exportSearchBox(const std::string& settingsJson) {
+        return replyOf([&](Json& object) {
+            exported(object, session_.searchBoxCodeToExport(parseSettingsFile(settingsJson, kPageOrigin)));
+        });
+    }
+
+    // "提取代码": the banner around the kept search box code, with the settings as they are now.
+    std::string exportCombined(const std::string& settingsJson) {
+        return replyOf([&](Json& object) {
+            exported(object, session_.combinedCodeToExport(parseSettingsFile(settingsJson, kPageOrigin)));
+        });
+    }
+
+private:
+    static void exported(Json& object, std::optional<std::string_view> code) {
+        if (code) object["code"] = std::string(*code);
+        else object["previewFirst"] = notices::kPreviewFirst;
+    }
+
+    EditingSession session_;
+};
 
 // A settings file's bytes as they came from the disk, checked whole before any field changes.
 std::string openSettingsFile(const std::string& bytes, const std::string& origin) {
@@ -104,8 +154,12 @@ std::string texts() {
 
 EMSCRIPTEN_BINDINGS(pelmora) {
     emscripten::function("defaults", &pelmora::web::defaults);
-    emscripten::function("preview", &pelmora::web::preview);
-    emscripten::function("combined", &pelmora::web::combined);
+    emscripten::function("settingTable", &pelmora::web::settingTable);
+    emscripten::class_<pelmora::web::PageSession>("PageSession")
+        .constructor<>()
+        .function("preview", &pelmora::web::PageSession::preview)
+        .function("exportSearchBox", &pelmora::web::PageSession::exportSearchBox)
+        .function("exportCombined", &pelmora::web::PageSession::exportCombined);
     emscripten::function("openSettingsFile", &pelmora::web::openSettingsFile);
     emscripten::function("saveSettingsFile", &pelmora::web::saveSettingsFile);
     emscripten::function("texts", &pelmora::web::texts);

@@ -1,9 +1,12 @@
 'use strict';
-// The page's handlers. Every text they show or copy comes from the code generation's module; they
-// read and fill the fields, keep the last preview's search box code, and talk to the browser.
+// The page's handlers. Every text they show or copy comes from the code generation's module, whose
+// editing session keeps the last preview and decides the exports; they read and fill the fields
+// and talk to the browser.
 (async () => {
   const module = await createPelmoraModule();
   const call = (name, ...args) => JSON.parse(module[name](...args));
+  const session = new module.PageSession();
+  const ask = (name, ...args) => JSON.parse(session[name](...args));
   const texts = call('texts');
   const defaults = call('defaults');
   const settingNames = Object.keys(defaults);
@@ -11,13 +14,8 @@
   const defaultFileName = 'pelmora.json';
   const errorCaption = 'Pelmora';
   // The colour fields and the colour each one is painted with before its first pick, as the window does.
-  const colorFields = {
-    edtguanjianzise: '#F0F0F0',
-    edtsexi: '#FF0000',
-    edtrecise: '#000000',
-    edtwenbense: '#FFFFFF',
-    edtwenzise: '#FFFFFF',
-  };
+  const colorFields = Object.fromEntries(call('settingTable')
+    .filter((setting) => setting.kind === 'colour').map((setting) => [setting.name, setting.startColour]));
   const checked = '1';
   const unchecked = '0';
 
@@ -29,7 +27,6 @@
   const settingsMenu = byId('mmshezhi');
   const settingsItems = byId('mmshezhi-items');
 
-  let kept = null;  // the last preview's search box code and the layout it was made in
   let fileInUse = null;  // the name later saves download under
   let lastPickedColor = '#FFFFFF';
   let noticeTimer = 0;
@@ -124,10 +121,9 @@
 
   function btntiaoshiClick() {
     const typed = readFields();
-    const made = call('preview', JSON.stringify(typed));
+    const made = ask('preview', JSON.stringify(typed));
     if (made.settings) {
       if (made.settings.edtdizhi !== typed.edtdizhi) byId('edtdizhi').value = made.settings.edtdizhi;
-      kept = { code: made.searchBoxCode, layout: made.settings.chkxiandai };
       remember();
     }
     if (made.page !== undefined) {
@@ -137,28 +133,16 @@
     if (made.error) showError(made.error);
   }
 
-  // Exporting before any preview would leave whatever the clipboard held in place of the code;
-  // after the layout was switched, it would copy the other layout's code.
-  function missingPreview(layoutNow) {
-    if (kept && kept.code !== '' && kept.layout === layoutNow) return false;
-    show(texts.previewFirst);
-    return true;
+  // Copies what the export gives; where the user must preview first, says so instead.
+  async function copyExport(exported, copied) {
+    if (exported.error) return showError(exported.error);
+    if (exported.previewFirst) return show(exported.previewFirst);
+    await copyToClipboard(exported.code);
+    show(copied);
   }
 
-  async function btnpelmoraClick() {
-    if (missingPreview(readFields().chkxiandai)) return;
-    await copyToClipboard(kept.code);
-    show(texts.boxCopied);
-  }
-
-  async function btntiquClick() {
-    const now = readFields();
-    if (missingPreview(now.chkxiandai)) return;
-    const made = call('combined', JSON.stringify(now), kept.code);
-    if (made.error) return showError(made.error);
-    await copyToClipboard(made.code);
-    show(texts.combinedCopied);
-  }
+  const btnpelmoraClick = () => copyExport(ask('exportSearchBox', JSON.stringify(readFields())), texts.boxCopied);
+  const btntiquClick = () => copyExport(ask('exportCombined', JSON.stringify(readFields())), texts.combinedCopied);
 
   // The whole file is read and checked before the first field changes.
   async function openSettingsFile(file) {

@@ -9,6 +9,8 @@ import { pelmoraGen, pelmoraModule } from './paths.js';
 const createPelmoraModule = createRequire(import.meta.url)(pelmoraModule);
 const module = await createPelmoraModule();
 const call = (name, ...args) => JSON.parse(module[name](...args));
+// A call of a new editing session of the page, or of the one given.
+const ask = (name, args, session = new module.PageSession()) => JSON.parse(session[name](...args));
 
 function nativeRun(args, input = '') {
   const run = spawnSync(pelmoraGen, args, { input, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
@@ -92,7 +94,8 @@ const sentence = (message) => (message.at(-1) > '.' ? `${message}.` : message);
 test('the preview gives the native search box code, page and rewritten address', () => {
   for (const row of settingsRows) {
     const settings = { ...call('defaults'), ...row };
-    const made = call('preview', JSON.stringify(settings));
+    const session = new module.PageSession();
+    const made = ask('preview', [JSON.stringify(settings)], session);
     assert.equal(made.searchBoxCode, nativeRun([...set(row), '--print', 'box']).out);
     assert.equal(made.page, nativeRun([...set(row), '--print', 'preview']).out);
     assert.equal(made.settings.edtdizhi, JSON.parse(nativeRun([...set(row), '--print', 'settings']).out).edtdizhi);
@@ -100,30 +103,46 @@ test('the preview gives the native search box code, page and rewritten address',
     const nativeWarnings = nativeRun([...set(row), '--print', 'box']).err.split('\n')
       .filter((line) => line.startsWith('pelmora-gen: warning: '));
     assert.equal(made.warnings.length, nativeWarnings.length);
-    const combined = call('combined', JSON.stringify(settings), made.searchBoxCode);
+    assert.equal(ask('exportSearchBox', [JSON.stringify(settings)], session).code, made.searchBoxCode);
+    const combined = ask('exportCombined', [JSON.stringify(settings)], session);
     assert.equal(combined.code, nativeRun([...set(row), '--print', 'combined']).out);
   }
 });
 
 test('the preview names what the code will not show as the settings say, in the window\'s words', () => {
-  const made = call('preview', JSON.stringify({ ...call('defaults'), ...modern, cbbxiankuan: '20', edtdingbianju: '-3' }));
+  const made = ask('preview', [JSON.stringify({ ...call('defaults'), ...modern, cbbxiankuan: '20', edtdingbianju: '-3' })]);
   assert.ok(made.warnings.includes('边线宽 20 px 超过搜索框高度 35 px 的一半：文本框和按钮会比搜索框高度更高'), made.warnings);
   assert.ok(made.warnings.includes('顶边距 -3 px 是负数：搜索框的上部在横幅外，会被裁掉'), made.warnings);
 });
 
 test('an invalid number is the window\'s error text; one only the page reads leaves the rest made', () => {
   const defaults = call('defaults');
-  assert.deepEqual(call('preview', JSON.stringify({ ...defaults, edtwenbenkuan: 'x' })),
+  assert.deepEqual(ask('preview', [JSON.stringify({ ...defaults, edtwenbenkuan: 'x' })]),
     { error: "'x' is not a valid integer value." });
   // The classic page alone reads the height as a number, the modern one the banner width.
   for (const row of [{ edtgaodu: 'x' }, { ...modern, edtzidingyikuan: 'w' }]) {
-    const made = call('preview', JSON.stringify({ ...defaults, ...row }));
+    const made = ask('preview', [JSON.stringify({ ...defaults, ...row })]);
     assert.equal(made.error, `'${Object.values(row).at(-1)}' is not a valid integer value.`);
     assert.equal(made.page, undefined);
     assert.equal(made.searchBoxCode, nativeRun([...set(row), '--print', 'box']).out);
   }
-  assert.equal(call('combined', JSON.stringify({ ...defaults, edtdingbianju: '1.5' }), 'box').error,
+  const session = new module.PageSession();
+  ask('preview', [JSON.stringify(defaults)], session);
+  assert.equal(ask('exportCombined', [JSON.stringify({ ...defaults, edtdingbianju: '1.5' })], session).error,
     "'1.5' is not a valid integer value.");
+});
+
+test('the exports ask for a preview first: before any, and after the layout was switched', () => {
+  const defaults = call('defaults');
+  const previewFirst = call('texts').previewFirst;
+  const session = new module.PageSession();
+  for (const name of ['exportSearchBox', 'exportCombined'])
+    assert.deepEqual(ask(name, [JSON.stringify(defaults)], session), { previewFirst });
+  const made = ask('preview', [JSON.stringify(defaults)], session);
+  assert.equal(ask('exportSearchBox', [JSON.stringify({ ...defaults, edtguanjianzi: 'typed since' })], session).code,
+    made.searchBoxCode);
+  for (const name of ['exportSearchBox', 'exportCombined'])
+    assert.deepEqual(ask(name, [JSON.stringify({ ...defaults, ...modern })], session), { previewFirst });
 });
 
 test('settings files open and save with the native checks and bytes', () => {
