@@ -43,8 +43,16 @@ enum class SettingKind {
     Choice,         // one of its choices; a check box when there are two (unchecked, checked)
 };
 
+// What a colour field is painted with before its first pick: a colour of its own, or one of the
+// system's (the window takes it from its palette; the page, which has none, takes `hex`).
+struct StartColour {
+    enum class From { Given, ButtonFace, FieldBackground };
+    From from = From::Given;
+    std::string_view hex;
+};
+
 // One setting: its name (the window control that shows it), its text in Settings, what it holds
-// and its default. Each setting is described here once; the window, the page, settings files and
+// and its default; a colour also the colour its field starts on. Each setting is described here once; the window, the page, settings files and
 // pelmora-gen's --set all go through this table.
 struct SettingField {
     std::string_view name;
@@ -52,6 +60,7 @@ struct SettingField {
     SettingKind kind;
     std::string_view defaultText;
     std::span<const std::string_view> choices{};  // the texts a Choice may hold
+    StartColour startColour{};                    // for a Colour
 };
 
 // Unchecked and checked, as the window's check box shows them.
@@ -62,18 +71,21 @@ inline constexpr SettingField kSettingFields[] = {
     {"edtdizhi", &Settings::edtdizhi, SettingKind::Text, "http://pelmora.taobao.com"},
     {"edtgaodu", &Settings::edtgaodu, SettingKind::WholeNumber, "35"},
     {"edtguanjianzi", &Settings::edtguanjianzi, SettingKind::Text, "Zorvik"},
-    {"edtguanjianzise", &Settings::edtguanjianzise, SettingKind::Colour, "#ccc"},
-    {"edtsexi", &Settings::edtsexi, SettingKind::Colour, "#f30"},
+    {"edtguanjianzise", &Settings::edtguanjianzise, SettingKind::Colour, "#ccc", {},
+     {StartColour::From::ButtonFace, "#F0F0F0"}},
+    {"edtsexi", &Settings::edtsexi, SettingKind::Colour, "#f30", {}, {StartColour::From::Given, "#FF0000"}},
     {"edtreci", &Settings::edtreci, SettingKind::Text, "Quellox|Brindova|Zorvik"},
-    {"edtrecise", &Settings::edtrecise, SettingKind::Colour, "#000"},
+    {"edtrecise", &Settings::edtrecise, SettingKind::Colour, "#000", {}, {StartColour::From::Given, "#000000"}},
     {"edtwenbenkuan", &Settings::edtwenbenkuan, SettingKind::WholeNumber, "200"},
-    {"edtwenbense", &Settings::edtwenbense, SettingKind::Colour, "#fff"},
+    {"edtwenbense", &Settings::edtwenbense, SettingKind::Colour, "#fff", {},
+     {StartColour::From::FieldBackground, "#FFFFFF"}},
     {"cbbxiankuan", &Settings::cbbxiankuan, SettingKind::WholeNumber, "0"},
     {"edtwenbenbeijing", &Settings::edtwenbenbeijing, SettingKind::Text, "none"},
     {"edtwenbentukuan", &Settings::edtwenbentukuan, SettingKind::WholeNumber, "0"},
     {"edtanniukuan", &Settings::edtanniukuan, SettingKind::WholeNumber, "75"},
     {"edtanniuwenzi", &Settings::edtanniuwenzi, SettingKind::Text, "Search"},
-    {"edtwenzise", &Settings::edtwenzise, SettingKind::Colour, "#fff"},
+    {"edtwenzise", &Settings::edtwenzise, SettingKind::Colour, "#fff", {},
+     {StartColour::From::FieldBackground, "#FFFFFF"}},
     {"edtanniubeijing", &Settings::edtanniubeijing, SettingKind::Text, "none"},
     {"mmozidingyi", &Settings::mmozidingyi, SettingKind::MultiLineText,
      "<img \r\n"

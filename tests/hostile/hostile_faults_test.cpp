@@ -12,7 +12,7 @@
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
 #include "ui/settingsform.h"
-#include "ui/weblinks.h"
+#include "codegen/weblinks.h"
 
 using namespace pelmora;
 using namespace pelmora::testing;

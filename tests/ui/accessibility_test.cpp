@@ -12,7 +12,7 @@
 
 #include "modaldialog.h"
 #include "ui/Unitpelmora.h"
-#include "ui/weblinks.h"
+#include "codegen/weblinks.h"
 #include "tests/support/windowfixture.h"
 
 using namespace pelmora;

@@ -34,7 +34,7 @@
 #include "ui/Unitpelmora.h"
 #include "ui/colorfields.h"
 #include "ui/settingsform.h"
-#include "ui/weblinks.h"
+#include "codegen/weblinks.h"
 
 using namespace pelmora;
 using namespace pelmora::testing;
