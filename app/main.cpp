@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "ui/Unitpelmora.h"
-#include "ui/programsetup.h"
+#include "ui/services/programsetup.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -45,9 +45,9 @@
 #include "codegen/generation.h"
 #include "tests/support/standinnetwork.h"
 #include "treememory.h"
-#include "ui/throwawaycertificate.h"
+#include "ui/preview/throwawaycertificate.h"
 #include "codegen/weblinks.h"
-#include "ui/windowopeningpage.h"
+#include "ui/preview/windowopeningpage.h"
 #include "windowsubjects.h"
 
 namespace {

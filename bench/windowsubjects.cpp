@@ -20,10 +20,10 @@
 
 #include "tests/support/standins.h"
 #include "ui/Unitpelmora.h"
-#include "ui/deferredbrowser.h"
-#include "ui/enginestart.h"
-#include "ui/previewserver.h"
-#include "ui/settingsform.h"
+#include "ui/preview/deferredbrowser.h"
+#include "ui/services/enginestart.h"
+#include "ui/preview/previewserver.h"
+#include "ui/panel/settingsform.h"
 #include "codegen/weblinks.h"
 
 namespace {

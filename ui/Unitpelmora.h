@@ -8,9 +8,9 @@
 #include <string>
 
 #include "codegen/editingsession.h"
-#include "ui/previewfile.h"
-#include "ui/windowopeningpage.h"
-#include "ui/windowservices.h"
+#include "ui/preview/previewfile.h"
+#include "ui/preview/windowopeningpage.h"
+#include "ui/services/windowservices.h"
 
 namespace Ui {
 class Tfrmpelmora;

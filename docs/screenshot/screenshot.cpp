@@ -17,8 +17,8 @@
 #include "tests/support/standinnetwork.h"
 #include "tests/support/standins.h"
 #include "ui/Unitpelmora.h"
-#include "ui/deferredbrowser.h"
-#include "ui/programsetup.h"
+#include "ui/preview/deferredbrowser.h"
+#include "ui/services/programsetup.h"
 
 namespace {
 

@@ -32,9 +32,9 @@
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/settingsform.h"
-#include "ui/previewserver.h"
-#include "ui/windowopeningpage.h"
+#include "ui/panel/settingsform.h"
+#include "ui/preview/previewserver.h"
+#include "ui/preview/windowopeningpage.h"
 
 #include "browser.h"
 #include "pagemeasure.h"

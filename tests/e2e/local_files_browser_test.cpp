@@ -19,7 +19,7 @@
 
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/settingsform.h"
+#include "ui/panel/settingsform.h"
 
 #include "browser.h"
 #include "localfiles.h"

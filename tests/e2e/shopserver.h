@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "ui/throwawaycertificate.h"
+#include "ui/preview/throwawaycertificate.h"
 
 class QTcpSocket;
 

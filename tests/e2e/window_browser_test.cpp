@@ -16,8 +16,8 @@
 #include "codegen/wholenumber.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/windowopeningpage.h"
-#include "ui/settingsform.h"
+#include "ui/preview/windowopeningpage.h"
+#include "ui/panel/settingsform.h"
 
 #include "browser.h"
 #include "expectedlayout.h"

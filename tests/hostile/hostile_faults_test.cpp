@@ -11,7 +11,7 @@
 #include "codegen/generation.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/settingsform.h"
+#include "ui/panel/settingsform.h"
 #include "codegen/weblinks.h"
 
 using namespace pelmora;

@@ -5,7 +5,7 @@
 #include "codegen/settings.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/settingsform.h"
+#include "ui/panel/settingsform.h"
 
 using namespace pelmora;
 using namespace pelmora::testing;

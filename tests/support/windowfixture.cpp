@@ -18,8 +18,8 @@
 #include <stdexcept>
 
 #include "ui/Unitpelmora.h"
-#include "ui/crlftext.h"
-#include "ui/previewserver.h"
+#include "ui/panel/crlftext.h"
+#include "ui/preview/previewserver.h"
 
 namespace pelmora::testing {
 

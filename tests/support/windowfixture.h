@@ -15,7 +15,7 @@
 #include "codegen/generation.h"
 #include "codegen/settings.h"
 #include "tests/support/standins.h"
-#include "ui/messagesink.h"
+#include "ui/services/messagesink.h"
 
 class QLineEdit;
 class QTemporaryDir;

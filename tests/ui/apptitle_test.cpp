@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ui/apptitle.h"
+#include "ui/services/apptitle.h"
 
 using namespace pelmora;
 

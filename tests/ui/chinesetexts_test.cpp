@@ -11,7 +11,7 @@
 
 #include "modaldialog.h"
 #include "ui/Unitpelmora.h"
-#include "ui/programsetup.h"
+#include "ui/services/programsetup.h"
 #include "tests/support/windowfixture.h"
 
 using namespace pelmora;

@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <QtTest>
 
-#include "ui/codebuffer.h"
+#include "ui/panel/codebuffer.h"
 
 using namespace pelmora;
 

@@ -1,7 +1,7 @@
 #include <QColor>
 #include <QtTest>
 
-#include "ui/colorfields.h"
+#include "ui/panel/colorfields.h"
 
 using namespace pelmora;
 

@@ -1,7 +1,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
-#include "ui/crlftext.h"
+#include "ui/panel/crlftext.h"
 
 using namespace pelmora;
 

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/deferredbrowser.h"
+#include "ui/preview/deferredbrowser.h"
 
 using namespace pelmora;
 

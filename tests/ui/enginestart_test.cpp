@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/enginestart.h"
+#include "ui/services/enginestart.h"
 
 using namespace pelmora;
 

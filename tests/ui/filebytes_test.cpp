@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/support/windowfixture.h"
-#include "ui/filebytes.h"
+#include "ui/panel/filebytes.h"
 
 using namespace pelmora;
 using namespace pelmora::testing;

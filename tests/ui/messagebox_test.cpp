@@ -10,8 +10,8 @@
 
 #include "modaldialog.h"
 #include "ui/Unitpelmora.h"
-#include "ui/messagesink.h"
-#include "ui/programsetup.h"
+#include "ui/services/messagesink.h"
+#include "ui/services/programsetup.h"
 #include "tests/support/standins.h"
 
 using namespace pelmora;

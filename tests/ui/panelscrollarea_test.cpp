@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/panelscrollarea.h"
+#include "ui/panel/panelscrollarea.h"
 
 // The panel's area beside an expanding neighbour of a minimum height, as the window holds the
 // browser area above the panel.

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "tests/support/windowfixture.h"
-#include "ui/previewfile.h"
+#include "ui/preview/previewfile.h"
 
 using namespace pelmora;
 using namespace pelmora::testing;

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "ui/previewserver.h"
+#include "ui/preview/previewserver.h"
 
 using namespace pelmora;
 

@@ -2,7 +2,7 @@
 #include <QtTest>
 #include <vector>
 
-#include "ui/programsetup.h"
+#include "ui/services/programsetup.h"
 
 using namespace pelmora;
 

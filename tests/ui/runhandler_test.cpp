@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "tests/support/standins.h"
-#include "ui/apptitle.h"
-#include "ui/runhandler.h"
+#include "ui/services/apptitle.h"
+#include "ui/services/runhandler.h"
 
 using namespace pelmora;
 using namespace pelmora::testing;

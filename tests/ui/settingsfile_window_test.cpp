@@ -22,8 +22,8 @@
 #include "codegen/settings.h"
 #include "codegen/settingsfile.h"
 #include "ui/Unitpelmora.h"
-#include "ui/settingsfiledrop.h"
-#include "ui/settingsform.h"
+#include "ui/panel/settingsfiledrop.h"
+#include "ui/panel/settingsform.h"
 #include "tests/support/standins.h"
 #include "tests/support/windowfixture.h"
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/settingsfilechooser.h"
+#include "ui/services/settingsfilechooser.h"
 
 // The real dialogs, configured as the window shows them, accepted without showing them.
 using namespace pelmora;

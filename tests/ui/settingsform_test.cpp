@@ -6,7 +6,7 @@
 #include <string>
 
 #include "codegen/settings.h"
-#include "ui/settingsform.h"
+#include "ui/panel/settingsform.h"
 
 using namespace pelmora;
 

@@ -32,8 +32,8 @@
 #include "tests/support/httpresponse.h"
 #include "tests/support/windowfixture.h"
 #include "ui/Unitpelmora.h"
-#include "ui/colorfields.h"
-#include "ui/settingsform.h"
+#include "ui/panel/colorfields.h"
+#include "ui/panel/settingsform.h"
 #include "codegen/weblinks.h"
 
 using namespace pelmora;

@@ -1,4 +1,4 @@
-#include "ui/settingsfiledrop.h"
+#include "ui/panel/settingsfiledrop.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

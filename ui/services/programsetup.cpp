@@ -1,4 +1,4 @@
-#include "ui/programsetup.h"
+#include "ui/services/programsetup.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "ui/colorpicker.h"
+#include "ui/services/colorpicker.h"
 
 #include <QColorDialog>
 #include <QSettings>

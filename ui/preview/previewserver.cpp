@@ -1,4 +1,4 @@
-#include "ui/previewserver.h"
+#include "ui/preview/previewserver.h"
 
 #include <QRandomGenerator>
 #include <QSslSocket>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "ui/throwawaycertificate.h"
+#include "ui/preview/throwawaycertificate.h"
 
 namespace pelmora {
 

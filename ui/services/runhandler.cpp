@@ -1,10 +1,10 @@
-#include "ui/runhandler.h"
+#include "ui/services/runhandler.h"
 
 #include <exception>
 
 #include "codegen/wholenumber.h"
-#include "ui/apptitle.h"
-#include "ui/messagesink.h"
+#include "ui/services/apptitle.h"
+#include "ui/services/messagesink.h"
 #include "codegen/noticetexts.h"
 
 namespace pelmora {

@@ -1,12 +1,12 @@
-#include "ui/windowservices.h"
+#include "ui/services/windowservices.h"
 
 #include <utility>
 
-#include "ui/colorpicker.h"
-#include "ui/enginestart.h"
-#include "ui/messagesink.h"
-#include "ui/settingsfilechooser.h"
-#include "ui/urlopener.h"
+#include "ui/services/colorpicker.h"
+#include "ui/services/enginestart.h"
+#include "ui/services/messagesink.h"
+#include "ui/services/settingsfilechooser.h"
+#include "ui/services/urlopener.h"
 
 namespace pelmora {
 

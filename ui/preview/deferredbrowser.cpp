@@ -1,4 +1,4 @@
-#include "ui/deferredbrowser.h"
+#include "ui/preview/deferredbrowser.h"
 
 #include <QQuickWidget>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/panelscrollarea.h"
+#include "ui/panel/panelscrollarea.h"
 
 #include <QApplication>
 #include <QScrollBar>

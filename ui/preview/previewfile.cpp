@@ -1,4 +1,4 @@
-#include "ui/previewfile.h"
+#include "ui/preview/previewfile.h"
 
 #include <QDir>
 #include <QFile>

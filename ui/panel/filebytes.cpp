@@ -1,4 +1,4 @@
-#include "ui/filebytes.h"
+#include "ui/panel/filebytes.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "ui/apptitle.h"
+#include "ui/services/apptitle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

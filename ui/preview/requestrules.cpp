@@ -1,6 +1,6 @@
-#include "ui/requestrules.h"
+#include "ui/preview/requestrules.h"
 
-#include "ui/previewserver.h"
+#include "ui/preview/previewserver.h"
 
 namespace pelmora {
 

@@ -1,4 +1,4 @@
-#include "ui/windowopeningpage.h"
+#include "ui/preview/windowopeningpage.h"
 
 #include <QMessageBox>
 #include <QWebEngineCertificateError>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "ui/previewserver.h"
+#include "ui/preview/previewserver.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

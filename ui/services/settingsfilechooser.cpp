@@ -1,4 +1,4 @@
-#include "ui/settingsfilechooser.h"
+#include "ui/services/settingsfilechooser.h"
 
 namespace pelmora {
 

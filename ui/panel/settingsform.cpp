@@ -1,4 +1,4 @@
-#include "ui/settingsform.h"
+#include "ui/panel/settingsform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "codegen/concat.h"
-#include "ui/crlftext.h"
+#include "ui/panel/crlftext.h"
 
 namespace pelmora {
 

@@ -1,4 +1,4 @@
-#include "ui/messagesink.h"
+#include "ui/services/messagesink.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

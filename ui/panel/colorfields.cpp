@@ -1,4 +1,4 @@
-#include "ui/colorfields.h"
+#include "ui/panel/colorfields.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "ui/throwawaycertificate.h"
+#include "ui/preview/throwawaycertificate.h"
 
 #include <QSslSocket>
 

@@ -1,4 +1,4 @@
-#include "ui/enginestart.h"
+#include "ui/services/enginestart.h"
 
 #include <QEvent>
 #include <QTimer>

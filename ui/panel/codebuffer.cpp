@@ -1,9 +1,9 @@
-#include "ui/codebuffer.h"
+#include "ui/panel/codebuffer.h"
 
 #include <QMimeData>
 #include <QTextDocument>
 
-#include "ui/crlftext.h"
+#include "ui/panel/crlftext.h"
 
 namespace pelmora {
 

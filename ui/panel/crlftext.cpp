@@ -1,4 +1,4 @@
-#include "ui/crlftext.h"
+#include "ui/panel/crlftext.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
