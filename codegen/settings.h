@@ -51,11 +51,12 @@ struct StartColour {
     std::string_view hex;
 };
 
-// One setting: its name (the window control that shows it), its text in Settings, what it holds
-// and its default; a colour also the colour its field starts on. Each setting is described here once; the window, the page, settings files and
+// One setting: its name (the window control that shows it), its caption, its text in Settings,
+// what it holds and its default; a colour also the colour its field starts on. Each setting is described here once; the window, the page, settings files and
 // pelmora-gen's --set all go through this table.
 struct SettingField {
     std::string_view name;
+    std::string_view caption;  // how the window's texts name it: its label within its group
     std::string Settings::*text;
     SettingKind kind;
     std::string_view defaultText;
@@ -68,35 +69,35 @@ inline constexpr std::string_view kLayoutChoices[] = {"0", "1"};
 
 // All settings in the order the window lists them.
 inline constexpr SettingField kSettingFields[] = {
-    {"edtdizhi", &Settings::edtdizhi, SettingKind::Text, "http://pelmora.taobao.com"},
-    {"edtgaodu", &Settings::edtgaodu, SettingKind::WholeNumber, "35"},
-    {"edtguanjianzi", &Settings::edtguanjianzi, SettingKind::Text, "Zorvik"},
-    {"edtguanjianzise", &Settings::edtguanjianzise, SettingKind::Colour, "#ccc", {},
+    {"edtdizhi", "店铺地址", &Settings::edtdizhi, SettingKind::Text, "http://pelmora.taobao.com"},
+    {"edtgaodu", "搜索框高度", &Settings::edtgaodu, SettingKind::WholeNumber, "35"},
+    {"edtguanjianzi", "默认关键字", &Settings::edtguanjianzi, SettingKind::Text, "Zorvik"},
+    {"edtguanjianzise", "关键字颜色", &Settings::edtguanjianzise, SettingKind::Colour, "#ccc", {},
      {StartColour::From::ButtonFace, "#F0F0F0"}},
-    {"edtsexi", &Settings::edtsexi, SettingKind::Colour, "#f30", {}, {StartColour::From::Given, "#FF0000"}},
-    {"edtreci", &Settings::edtreci, SettingKind::Text, "Quellox|Brindova|Zorvik"},
-    {"edtrecise", &Settings::edtrecise, SettingKind::Colour, "#000", {}, {StartColour::From::Given, "#000000"}},
-    {"edtwenbenkuan", &Settings::edtwenbenkuan, SettingKind::WholeNumber, "200"},
-    {"edtwenbense", &Settings::edtwenbense, SettingKind::Colour, "#fff", {},
+    {"edtsexi", "搜索框色系", &Settings::edtsexi, SettingKind::Colour, "#f30", {}, {StartColour::From::Given, "#FF0000"}},
+    {"edtreci", "热词", &Settings::edtreci, SettingKind::Text, "Quellox|Brindova|Zorvik"},
+    {"edtrecise", "热词颜色", &Settings::edtrecise, SettingKind::Colour, "#000", {}, {StartColour::From::Given, "#000000"}},
+    {"edtwenbenkuan", "文本框宽度", &Settings::edtwenbenkuan, SettingKind::WholeNumber, "200"},
+    {"edtwenbense", "文本框底色", &Settings::edtwenbense, SettingKind::Colour, "#fff", {},
      {StartColour::From::FieldBackground, "#FFFFFF"}},
-    {"cbbxiankuan", &Settings::cbbxiankuan, SettingKind::WholeNumber, "0"},
-    {"edtwenbenbeijing", &Settings::edtwenbenbeijing, SettingKind::Text, "none"},
-    {"edtwenbentukuan", &Settings::edtwenbentukuan, SettingKind::WholeNumber, "0"},
-    {"edtanniukuan", &Settings::edtanniukuan, SettingKind::WholeNumber, "75"},
-    {"edtanniuwenzi", &Settings::edtanniuwenzi, SettingKind::Text, "Search"},
-    {"edtwenzise", &Settings::edtwenzise, SettingKind::Colour, "#fff", {},
+    {"cbbxiankuan", "边线宽", &Settings::cbbxiankuan, SettingKind::WholeNumber, "0"},
+    {"edtwenbenbeijing", "文本框背景图", &Settings::edtwenbenbeijing, SettingKind::Text, "none"},
+    {"edtwenbentukuan", "文本框图宽度", &Settings::edtwenbentukuan, SettingKind::WholeNumber, "0"},
+    {"edtanniukuan", "按钮宽度", &Settings::edtanniukuan, SettingKind::WholeNumber, "75"},
+    {"edtanniuwenzi", "按钮文字", &Settings::edtanniuwenzi, SettingKind::Text, "Search"},
+    {"edtwenzise", "按钮文字色", &Settings::edtwenzise, SettingKind::Colour, "#fff", {},
      {StartColour::From::FieldBackground, "#FFFFFF"}},
-    {"edtanniubeijing", &Settings::edtanniubeijing, SettingKind::Text, "none"},
-    {"mmozidingyi", &Settings::mmozidingyi, SettingKind::MultiLineText,
+    {"edtanniubeijing", "按钮背景图", &Settings::edtanniubeijing, SettingKind::Text, "none"},
+    {"mmozidingyi", "自定义代码", &Settings::mmozidingyi, SettingKind::MultiLineText,
      "<img \r\n"
      "src=\"https://img.alicdn.com/imgextra/i1/2206503128341/O1CN01\r\n"
      "pelmoraBanner_!!2206503128341.jpg\" alt=\" 01.jpg\" />"},
     // The classic layout writes the banner width as typed; only the modern one reads a number.
-    {"edtzidingyikuan", &Settings::edtzidingyikuan, SettingKind::Text, "950"},
-    {"edtzidingyigao", &Settings::edtzidingyigao, SettingKind::WholeNumber, "150"},
-    {"edtyoubianju", &Settings::edtyoubianju, SettingKind::WholeNumber, "0"},
-    {"edtdingbianju", &Settings::edtdingbianju, SettingKind::WholeNumber, "0"},
-    {"chkxiandai", &Settings::chkxiandai, SettingKind::Choice, kLayoutChoices[0], kLayoutChoices},
+    {"edtzidingyikuan", "横幅宽度", &Settings::edtzidingyikuan, SettingKind::Text, "950"},
+    {"edtzidingyigao", "横幅高度", &Settings::edtzidingyigao, SettingKind::WholeNumber, "150"},
+    {"edtyoubianju", "右边距", &Settings::edtyoubianju, SettingKind::WholeNumber, "0"},
+    {"edtdingbianju", "顶边距", &Settings::edtdingbianju, SettingKind::WholeNumber, "0"},
+    {"chkxiandai", "现代排版", &Settings::chkxiandai, SettingKind::Choice, kLayoutChoices[0], kLayoutChoices},
 };
 
 std::span<const SettingField> settingFields();

@@ -137,61 +137,70 @@ struct WarningRule {
 // Every warning, in the order they are given.
 constexpr std::array kRules{
     WarningRule{"cbbxiankuan", false, &borderOverHalfHeight,
-                "边线宽 {} px 超过搜索框高度 {} px 的一半：文本框和按钮会比搜索框高度更高",
+                "{cbbxiankuan} {} px 超过{edtgaodu} {} px 的一半：文本框和按钮会比搜索框高度更高",
                 "cbbxiankuan: a border of {} px is more than half the height of {} px: the controls grow taller "
                 "than the height"},
     WarningRule{"edtwenbentukuan", false, &noRoomForKeyword,
-                "文本框图宽度 {} px 加两条 {} px 的边线不小于文本框宽度 {} px：关键字没有位置，文本框会变宽",
+                "{edtwenbentukuan} {} px 加两条 {} px 的边线不小于{edtwenbenkuan} {} px：关键字没有位置，文本框会变宽",
                 "edtwenbentukuan: an image width of {} px and two borders of {} px fill the text box width of {} px: "
                 "no room for the keyword, and the text box grows wider"},
-    WarningRule{"edtdingbianju", true, &negativeTop, "顶边距 {} px 是负数：搜索框的上部在横幅外，会被裁掉",
+    WarningRule{"edtdingbianju", true, &negativeTop, "{edtdingbianju} {} px 是负数：搜索框的上部在横幅外，会被裁掉",
                 "edtdingbianju: a top margin of {} px is negative: the banner cuts off the top of the search box"},
-    WarningRule{"edtyoubianju", true, &negativeRight, "右边距 {} px 是负数：按钮的右部在横幅外，会被裁掉",
+    WarningRule{"edtyoubianju", true, &negativeRight, "{edtyoubianju} {} px 是负数：按钮的右部在横幅外，会被裁掉",
                 "edtyoubianju: a right margin of {} px is negative: the banner cuts off the right of the button"},
     WarningRule{"edtdingbianju", true, &belowBanner,
-                "顶边距 {} px 加搜索框高度 {} px 超过横幅高度 {} px：搜索框的下部在横幅外，会被裁掉",
+                "{edtdingbianju} {} px 加{edtgaodu} {} px 超过{edtzidingyigao} {} px：搜索框的下部在横幅外，会被裁掉",
                 "edtdingbianju: a top margin of {} px and a height of {} px pass the banner height of {} px: the "
                 "banner cuts off the bottom of the search box"},
     WarningRule{"edtyoubianju", false, &beyondBannerLeft,
-                "右边距 {} px 加文本框宽度 {} px 和按钮宽度 {} px 超过横幅宽度 {} px：文本框的左部在横幅外，会被裁掉",
+                "{edtyoubianju} {} px 加{edtwenbenkuan} {} px 和{edtanniukuan} {} px 超过{edtzidingyikuan} {} px：文本框的左部在横幅外，会被裁掉",
                 "edtyoubianju: a right margin of {} px, a text box of {} px and a button of {} px pass the banner "
                 "width of {} px: the banner cuts off the left of the text box"},
-    WarningRule{"mmozidingyi", true, &leftOpen, "自定义代码没有关闭 {}：店铺页面的其余部分会落进横幅里而看不见",
+    WarningRule{"mmozidingyi", true, &leftOpen, "{mmozidingyi}没有关闭 {}：店铺页面的其余部分会落进横幅里而看不见",
                 "mmozidingyi: the custom code leaves {} open: the rest of the shop page falls inside the banner "
                 "and is hidden"},
     WarningRule{"mmozidingyi", true, &notInspected,
-                "自定义代码有超过 {} 个标签，没有检查其中有没有未关闭的元素和 http 地址",
+                "{mmozidingyi}有超过 {} 个标签，没有检查其中有没有未关闭的元素和 http 地址",
                 "mmozidingyi: the custom code holds more than {} tags and was not checked for elements left open "
                 "or http addresses"},
     WarningRule{"edtdizhi", true, &httpAddress,
-                "店铺地址 {} 是 http 地址：在 https 店铺页面里搜索，浏览器会提示表单不安全（现代排版使用 https）",
+                "{edtdizhi} {} 是 http 地址：在 https 店铺页面里搜索，浏览器会提示表单不安全（现代排版使用 https）",
                 "edtdizhi: the shop address {} is an http one: searching from an https shop page, the browser "
                 "warns that the form is not secure (the modern layout uses https)"},
     WarningRule{"edtwenbenbeijing", true, &httpInputImage,
-                "文本框背景图 {} 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示",
+                "{edtwenbenbeijing} {} 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示",
                 "edtwenbenbeijing: the text box image {} is an http address: an https shop page loads it over "
                 "https or not at all"},
     WarningRule{"edtanniubeijing", true, &httpButtonImage,
-                "按钮背景图 {} 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示",
+                "{edtanniubeijing} {} 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示",
                 "edtanniubeijing: the button image {} is an http address: an https shop page loads it over https "
                 "or not at all"},
     WarningRule{"mmozidingyi", true, &httpInCustomCode,
-                "自定义代码中的 {} 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示",
+                "{mmozidingyi}中的 {} 是 http 地址：https 店铺页面会改用 https 加载它，或者不显示",
                 "mmozidingyi: the custom code loads {} over http: an https shop page loads it over https or not "
                 "at all"},
     WarningRule{"mmozidingyi", true, &scriptsInCustomCode,
-                "自定义代码含有脚本（{}）：店铺会删除它们，预览也不运行它们",
+                "{mmozidingyi}含有脚本（{}）：店铺会删除它们，预览也不运行它们",
                 "mmozidingyi: the custom code holds scripts ({}): the shop removes them; the preview does not run "
                 "them"},
 };
 
-// The template with each "{}" replaced by the next figure.
+// The template with each "{}" replaced by the next figure and each "{NAME}" by the caption of the
+// setting of that name (the Chinese texts name settings as the window does).
 std::string filledIn(std::string_view pattern, const std::vector<std::string>& figures) {
     std::string result;
     std::size_t next = 0;
-    for (std::size_t at = pattern.find("{}"); at != std::string_view::npos; at = pattern.find("{}")) {
-        result.append(pattern.substr(0, at)).append(next < figures.size() ? figures[next++] : "");
-        pattern.remove_prefix(at + 2);
+    for (std::size_t at = pattern.find('{'); at != std::string_view::npos; at = pattern.find('{')) {
+        const std::size_t end = pattern.find('}', at);
+        const std::string_view name = pattern.substr(at + 1, end - at - 1);
+        result.append(pattern.substr(0, at));
+        if (name.empty()) {
+            result.append(next < figures.size() ? figures[next++] : "");
+        } else {
+            const SettingField* setting = findSettingField(name);
+            result.append(setting ? setting->caption : name);
+        }
+        pattern.remove_prefix(end + 1);
     }
     return result.append(pattern);
 }

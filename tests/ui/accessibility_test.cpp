@@ -145,6 +145,25 @@ private slots:
         QVERIFY(fixture_.messages().shown.empty());
     }
 
+    // The captions the warnings name settings by are those of the panel: a field's label (in its
+    // group: "宽度" under 文本框 is 文本框宽度), or the name screen readers say for it.
+    void captionsAreThoseOfThePanel() {
+        for (const SettingField& setting : settingFields()) {
+            const QString caption = QString::fromUtf8(setting.caption.data(), qsizetype(setting.caption.size()));
+            QWidget& field = fixture_.field(setting.name);
+            QString shown = field.accessibleName();
+            for (const QLabel* label : fixture_.window().findChildren<QLabel*>())
+                if (label->buddy() == &field) shown = label->text();
+            if (auto* box = qobject_cast<QCheckBox*>(&field)) shown = box->text();
+            shown.remove(u'*').remove(u'：');
+            shown = shown.trimmed();
+            QVERIFY2(!shown.isEmpty() && caption.endsWith(shown),
+                     qPrintable(QStringLiteral("%1: caption %2, the panel says %3")
+                                    .arg(QString::fromLatin1(setting.name.data(), qsizetype(setting.name.size())),
+                                         caption, shown)));
+        }
+    }
+
     // Every colour setting's field is one the colour dialog opens from, and says so.
     void everyColourSettingSaysHowToPickAColour() {
         for (const SettingField& setting : settingFields()) {
