@@ -37,6 +37,7 @@
 #include "ui/preview/windowopeningpage.h"
 
 #include "browser.h"
+#include "localfiles.h"
 #include "pagemeasure.h"
 #include "shopserver.h"
 
@@ -60,11 +61,6 @@ public slots:
 
 const QStringList kOtherProgramsSchemes{"ssh", "mailto", "smb", "apt"};
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QList<QWebEngineView*> openedWindows(QWebEngineView& browser) {
     QList<QWebEngineView*> windows;
     for (QWebEngineView* view : browser.findChildren<QWebEngineView*>())
@@ -77,14 +73,6 @@ QList<QWebEngineView*> shownWindows(QWebEngineView& browser) {
     for (QWebEngineView* view : openedWindows(browser))
         if (view->isVisible()) shown.append(view);
     return shown;
-}
-
-QByteArray pngOf(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 // Another program that copies to the clipboard while the window is in use: xclip, which owns the
@@ -176,6 +164,9 @@ private:
     // A link over the top of the preview, aimed at a new window, to this path of the server.
     QString linkTo(const QString& path) const;
     void clickTheLink() { clickElement(browser(), QStringLiteral("#to")); }
+    // Clicks the link and waits for the one window it shows to reach this title; null if it does
+    // not.
+    QWebEngineView* windowOfTheLinkTitled(const QString& title);
     // Whether the server was asked for this path.
     bool requested(const QByteArray& path) const;
 
@@ -267,6 +258,13 @@ QString HostileBannerTest::linkTo(const QString& path) const {
         .arg(server_.address(), path);
 }
 
+QWebEngineView* HostileBannerTest::windowOfTheLinkTitled(const QString& title) {
+    clickTheLink();
+    if (!QTest::qWaitFor([&] { return shownWindows(browser()).size() == 1; }, kBrowserTimeoutMs)) return nullptr;
+    QWebEngineView* window = shownWindows(browser()).first();
+    return QTest::qWaitFor([&] { return window->page()->title() == title; }, kBrowserTimeoutMs) ? window : nullptr;
+}
+
 bool HostileBannerTest::requested(const QByteArray& path) const {
     return std::any_of(server_.requests().cbegin(), server_.requests().cend(),
                        [&](const SearchRequest& request) { return request.path == path; });
@@ -324,10 +322,8 @@ void HostileBannerTest::windowsWrittenIntoFromAnOpenedPage() {
                   " if (w) { w.document.write('<p>x</p>'); w.document.body.appendChild(w.document.createElement('p')); } }"
                   "document.title = 'written';</script>");
     QVERIFY(previewCode(linkTo("/writer")));
-    clickTheLink();
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
-    QWebEngineView* writer = shownWindows(browser()).first();
-    QTRY_COMPARE_WITH_TIMEOUT(writer->page()->title(), QStringLiteral("written"), kBrowserTimeoutMs);
+    QWebEngineView* writer = windowOfTheLinkTitled(QStringLiteral("written"));
+    QVERIFY(writer);
     QCOMPARE(openedWindows(browser()).size(), WindowOpeningPage::kOpenWindowsAllowed);
     // Each written window answers, so the engine has done with what the page did to it.
     for (QWebEngineView* view : openedWindows(browser())) QVERIFY(evaluate(*view->page(), "1").isValid());
@@ -344,9 +340,7 @@ void HostileBannerTest::dialogsFromAnOpenedPage() {
                   "<p>alerts</p><script>for (let i = 0; i < 30; i++) alert(i);"
                   "document.title = confirm('c') ? 'yes' : 'no';</script>");
     QVERIFY(previewCode(linkTo("/alerts")));
-    clickTheLink();
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).first()->page()->title(), QStringLiteral("no"), kBrowserTimeoutMs);
+    QVERIFY(windowOfTheLinkTitled(QStringLiteral("no")));
     QStringList shown;
     for (const QMessageBox* box : pageDialogs()) shown.append(box->text());
     shown.sort();
@@ -399,10 +393,8 @@ void HostileBannerTest::hiddenWindowOfAnOpenedPage() {
                   "w.eval(\"for (let i = 0; i < 2; i++) new Worker(URL.createObjectURL(new Blob(['for(;;){}'])))\");"
                   "document.title = 'opened';</script>");
     QVERIFY(previewCode(linkTo("/big-picture")));
-    clickTheLink();
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
-    QWebEngineView* gallery = shownWindows(browser()).first();
-    QTRY_COMPARE_WITH_TIMEOUT(gallery->page()->title(), QStringLiteral("opened"), kBrowserTimeoutMs);
+    QWebEngineView* gallery = windowOfTheLinkTitled(QStringLiteral("opened"));
+    QVERIFY(gallery);
     QCOMPARE(openedWindows(browser()).size(), 2);
     expectNextPreviewShows();
     QTRY_COMPARE_WITH_TIMEOUT(openedWindows(browser()).size(), 1, kBrowserTimeoutMs);
@@ -615,7 +607,7 @@ void HostileBannerTest::otherProgramsCopies() {
     QImage screenshot(6, 4, QImage::Format_RGB32);
     screenshot.fill(Qt::darkMagenta);
     OtherProgramsCopy image;
-    QVERIFY(image.copy("image/png", pngOf(screenshot)));
+    QVERIFY(image.copy("image/png", pngBytes(screenshot)));
     QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasImage(), kBrowserTimeoutMs);
     expectNextPreviewShows();
     QCOMPARE(QGuiApplication::clipboard()->image().size(), screenshot.size());
@@ -660,10 +652,7 @@ void HostileBannerTest::permissionRequestsOfAnOpenedPage() {
                   "  document.title = answers.join(', ');"
                   "})();</script>");
     QVERIFY(previewCode(linkTo("/asks")));
-    clickTheLink();
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).size(), 1, kBrowserTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(browser()).first()->page()->title(),
-                              QStringLiteral("true, location 1, notifications denied"), kBrowserTimeoutMs);
+    QVERIFY(windowOfTheLinkTitled(QStringLiteral("true, location 1, notifications denied")));
 }
 
 // S1. Images at names under localhost on the preview's port that nobody vouched for: each
@@ -741,7 +730,7 @@ void HostileBannerTest::otherReaderGuessesTheAddress() {
 void HostileBannerTest::previewKeepsItsUse() {
     QImage image(9, 4, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    server_.serve("/banner.png", "image/png", pngOf(image));
+    server_.serve("/banner.png", "image/png", pngBytes(image));
     QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     QVERIFY(font.open(QIODevice::ReadOnly));
     server_.serve("/banner.ttf", "font/ttf", font.readAll());
