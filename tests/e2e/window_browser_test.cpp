@@ -385,6 +385,13 @@ void WindowPreviewTest::pageDialogLeavesTheWindowUsable() {
     };
     clickAt(fixture_.browser().focusProxy(), QPointF(100, 50));
     QTRY_VERIFY_WITH_TIMEOUT(pageDialog() != nullptr, kBrowserTimeoutMs);
+    // Once its page has loaded, the window shows, and stays after the next preview.
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(fixture_.browser().children().cbegin(), fixture_.browser().children().cend(),
+                                         [](const QObject* child) {
+                                             const auto* window = qobject_cast<const QWidget*>(child);
+                                             return window && window->isWindow() && window->isVisible();
+                                         }),
+                             kBrowserTimeoutMs);
     QCOMPARE(pageDialog()->text(), QStringLiteral("from the page"));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(pageDialog()->testAttribute(Qt::WA_ShowWithoutActivating));

@@ -218,6 +218,7 @@ private slots:
         IdleClient late(port);
         QVERIFY(late.waitConnected());
         QVERIFY2(late.closedByServer(), "an idle connection outlived its time limit");
+        server.setConnectionTimeLimit(PreviewServer::kConnectionTimeLimit);
         QCOMPARE(ask(port, get("/files.html", address)).body(), QByteArray("shown"));
     }
 
