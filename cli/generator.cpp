@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/codereader.h"
 #include "codegen/concat.h"
 #include "codegen/generation.h"
 #include "codegen/settings.h"
@@ -26,11 +27,18 @@ namespace pelmora {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: pelmora-gen [--settings FILE] [--set NAME=VALUE]... [--print WHAT] [--box-code FILE] [--no-warnings]\n";
+    "usage: pelmora-gen [--from-code FILE] [--settings FILE] [--set NAME=VALUE]... [--print WHAT] [--box-code FILE] "
+    "[--no-warnings]\n";
 constexpr std::string_view kStandardInputPath = "-";
 
 // Bad usage: reported with the usage line, exit status 2.
 class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A code given with --from-code that cannot be read: exit status 1.
+class CodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -106,6 +114,8 @@ const OutputKind& outputKindNamed(std::string_view name) {
 std::string helpText() {
     return concat(kUsage,
                   "Writes the code of a shop search box, built from the settings, to standard output.\n"
+                  "  --from-code FILE  starts from the settings a search box code, combined code or shop page\n"
+                  "                    holds (written by this program); \"-\" reads standard input\n"
                   "  --settings FILE   a JSON object of setting texts by name; \"-\" reads standard input\n"
                   "  --set NAME=VALUE  sets one setting after the file; may be repeated\n"
                   "  --print WHAT      what to write (box by default), one of:\n"
@@ -116,10 +126,12 @@ std::string helpText() {
                   "  --no-warnings     leaves out the warnings about settings the code will not show as they say\n"
                   "  --help            shows this help\n"
                   "  --version         shows the version\n"
-                  "\"--print settings\" writes the settings with their names, a template to edit.\n");
+                  "\"--print settings\" writes the settings with their names, a template to edit; with --from-code,\n"
+                  "the settings the code holds.\n");
 }
 
 struct Request {
+    std::optional<std::string_view> codePath;
     std::optional<std::string_view> settingsPath;
     std::vector<std::string_view> assignments;
     const OutputKind* output = &kOutputKinds.front();
@@ -156,7 +168,9 @@ Request parseRequest(std::span<const std::string_view> args) {
             request.reply = concat("pelmora-gen ", PELMORA_VERSION, "\n");
             return request;
         }
-        if (arg == "--settings") {
+        if (arg == "--from-code") {
+            request.codePath = reader.valueOf(arg);
+        } else if (arg == "--settings") {
             request.settingsPath = reader.valueOf(arg);
         } else if (arg == "--set") {
             request.assignments.push_back(reader.valueOf(arg));
@@ -174,6 +188,9 @@ Request parseRequest(std::span<const std::string_view> args) {
     if (request.boxCodePath && !request.output->takesBoxCode) {
         throw UsageError(concat("--box-code does not go with --print ", request.output->name));
     }
+    if (request.codePath == kStandardInputPath && request.settingsPath == kStandardInputPath) {
+        throw UsageError("--from-code - and --settings - cannot both read standard input");
+    }
     return request;
 }
 
@@ -181,25 +198,24 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-UsageError unreadable(std::string_view path) {
-    return UsageError(concat("cannot read ", inQuotes(path), ": ", std::strerror(errno)));
-}
-
-std::string readFile(std::string_view path) {
-    if (containsNul(path)) {
-        throw UsageError(concat("file name ", inQuotes(path), " contains a NUL character"));
-    }
+// The file's bytes; a file that cannot be read throws `Error`.
+template <typename Error>
+std::string readFileOr(std::string_view path) {
+    if (containsNul(path)) throw Error(concat("file name ", inQuotes(path), " contains a NUL character"));
+    const auto unreadable = [&] { return Error(concat("cannot read ", inQuotes(path), ": ", std::strerror(errno))); };
     errno = 0;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(std::string(path).c_str(), "rb"));
-    if (!file) throw unreadable(path);
+    if (!file) throw unreadable();
     std::string text;
     std::array<char, 1 << 16> chunk;
     while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
         text.append(chunk.data(), got);
     }
-    if (std::ferror(file.get())) throw unreadable(path);
+    if (std::ferror(file.get())) throw unreadable();
     return text;
 }
+
+std::string readFile(std::string_view path) { return readFileOr<UsageError>(path); }
 
 std::string readStream(std::istream& in) {
     std::ostringstream text;
@@ -225,37 +241,69 @@ void applyAssignment(Settings& settings, std::string_view assignment) {
     assignSetting(settings, assignment.substr(0, equals), assignment.substr(equals + 1), "--set");
 }
 
-Settings fileSettings(const Request& request, std::istream& in) {
-    if (!request.settingsPath) return defaultSettings();
-    const SettingsText text = readSettingsText(*request.settingsPath, in);
-    return parseSettingsFile(text.bytes, text.origin);
-}
-
-Settings effectiveSettings(const Request& request, std::istream& in) {
-    Settings settings = fileSettings(request, in);
-    for (const std::string_view assignment : request.assignments) applyAssignment(settings, assignment);
-    return settings;
-}
-
-// The text to write, and the warnings to give about it.
-struct Generated {
-    std::string text;
-    std::vector<LayoutWarning> warnings;
+// The settings the code given holds, over the defaults, and what it could not give back.
+struct CodeSettings {
+    Settings settings;
+    std::vector<ReadWarning> warnings;
 };
 
+CodeSettings codeSettings(const Request& request, std::istream& in) {
+    if (!request.codePath) return {defaultSettings(), {}};
+    const bool standardInput = *request.codePath == kStandardInputPath;
+    const std::string origin = standardInput ? std::string("standard input") : inQuotes(*request.codePath);
+    const std::string code = standardInput ? readStream(in) : readFileOr<CodeError>(*request.codePath);
+    try {
+        ReadCode read = readCode(code, defaultSettings());
+        return {std::move(read.settings), std::move(read.warnings)};
+    } catch (const CodeReadError& error) {
+        throw CodeError(concat(origin, " ", error.english()));
+    }
+}
+
+// The defaults, or the settings a code holds; then the settings file and each --set.
+CodeSettings effectiveSettings(const Request& request, std::istream& in) {
+    CodeSettings start = codeSettings(request, in);
+    if (request.settingsPath) {
+        const SettingsText text = readSettingsText(*request.settingsPath, in);
+        applySettingsFile(start.settings, text.bytes, text.origin);
+    }
+    for (const std::string_view assignment : request.assignments) applyAssignment(start.settings, assignment);
+    return start;
+}
+
+// The text to write, and the warnings to give about it: what the code given could not give
+// back, then what the code written will not show as its settings say.
+struct Generated {
+    std::string text;
+    std::vector<std::string> warnings;
+};
+
+std::vector<std::string> readWarnings(const std::vector<ReadWarning>& warnings) {
+    std::vector<std::string> texts;
+    for (const ReadWarning& warning : warnings) texts.push_back(warning.english);
+    return texts;
+}
+
 Generated generate(const Request& request, std::istream& in) {
-    const Settings settings = effectiveSettings(request, in);
+    CodeSettings start = effectiveSettings(request, in);
+    const Settings& settings = start.settings;
     const OutputKind& output = *request.output;
     if (output.classicOnly && layoutOf(settings) == Layout::Modern) {
         throw UsageError(concat("--print ", output.name,
                                 " goes with the classic layout only (chkxiandai '0'): the modern preview page "
                                 "holds the combined code"));
     }
-    if (output.ofSettings != nullptr) return {.text = output.ofSettings(settings), .warnings = {}};
+    Generated generated{.text = {}, .warnings = readWarnings(start.warnings)};
+    if (output.ofSettings != nullptr) {
+        generated.text = output.ofSettings(settings);
+        return generated;
+    }
     const std::optional<std::string> boxCode =
         request.boxCodePath ? std::optional(readFile(*request.boxCodePath)) : std::nullopt;
     Preview preview = generatePreview(settings);
-    Generated generated{.text = {}, .warnings = request.warnings ? layoutWarnings(preview) : std::vector<LayoutWarning>{}};
+    if (request.warnings) {
+        for (const LayoutWarning& warning : layoutWarnings(preview)) generated.warnings.push_back(warning.english);
+    }
     // The code given with --box-code stands for what the preview left, as the window's buffer
     // would hold it; the warnings are those of the preview the settings make.
     if (boxCode) preview.searchBoxCode = *boxCode;
@@ -284,10 +332,13 @@ int runGenerator(std::span<const std::string_view> args, std::istream& in, std::
         }
         const Generated generated = generate(request, in);
         writeBytes(out, generated.text);
-        for (const LayoutWarning& warning : generated.warnings) {
-            writeBytes(err, concat("pelmora-gen: warning: ", warning.english, "\n"));
+        for (const std::string& warning : generated.warnings) {
+            writeBytes(err, concat("pelmora-gen: warning: ", warning, "\n"));
         }
         return 0;
+    } catch (const CodeError& error) {
+        writeBytes(err, concat("pelmora-gen: ", error.what(), "\n"));
+        return 1;
     } catch (const UsageError& error) {
         return reportUsageError(err, error.what());
     } catch (const SettingsFileError& error) {  // a settings file or --set that cannot be taken

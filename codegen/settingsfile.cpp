@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -87,20 +88,26 @@ void assignSetting(Settings& settings, std::string_view name, std::string_view v
 }
 
 Settings parseSettingsFile(std::string_view text, std::string_view origin) {
+    Settings settings = defaultSettings();
+    applySettingsFile(settings, text, origin);
+    return settings;
+}
+
+void applySettingsFile(Settings& settings, std::string_view text, std::string_view origin) {
     const nlohmann::json document = parseJson(text, origin);
     if (!document.is_object()) {
         throw SettingsFileError(
             concat(origin, " holds a JSON ", document.type_name(), ", not an object of settings"));
     }
-    Settings settings = defaultSettings();
+    Settings read = settings;
     for (const auto& [name, value] : document.items()) {
         if (!value.is_string()) {
             throw SettingsFileError(concat("setting ", inQuotes(name), " in ", origin, " is a JSON ",
                                            value.type_name(), ", not a string"));
         }
-        assignSetting(settings, name, value.get_ref<const std::string&>(), origin);
+        assignSetting(read, name, value.get_ref<const std::string&>(), origin);
     }
-    return settings;
+    settings = std::move(read);
 }
 
 std::string formatSettingsFile(const Settings& settings) {

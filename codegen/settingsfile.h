@@ -31,6 +31,10 @@ void assignSetting(Settings& settings, std::string_view name, std::string_view v
 // that is not a string or that assignSetting refuses.
 Settings parseSettingsFile(std::string_view text, std::string_view origin);
 
+// The same file read over the settings given: the settings it names take its texts, the others
+// keep theirs. All or nothing: when it throws, `settings` is as it was.
+void applySettingsFile(Settings& settings, std::string_view text, std::string_view origin);
+
 // The settings file of these settings: every setting in window order, one per line, ending in a
 // line break. Throws SettingsFileError for a setting that is not valid UTF-8 or holds a NUL
 // character, which no settings file could give back.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "codegen/settingsfile.h"
 
 namespace pelmora::testing {
 namespace {
@@ -121,6 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     [] { return std::string(); },
                     "'wide' is not a valid integer value\n"},
+        ProgramCase{"nominal: the settings of a combined code on standard input",
+                    {"--from-code", "-", "--print", "settings"},
+                    combinedCode(defaultSettings(), generatePreview(defaultSettings()).searchBoxCode),
+                    0,
+                    [] { return formatSettingsFile(defaultSettings()); },
+                    ""},
+        ProgramCase{"errors: a code with no search box exits 1",
+                    {"--from-code", "-"},
+                    "<html><body><p>shop</p></body></html>",
+                    1,
+                    [] { return std::string(); },
+                    "pelmora-gen: standard input holds no search box this program writes\n"},
         ProgramCase{"nominal: the version",
                     {"--version"},
                     "",

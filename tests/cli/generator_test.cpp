@@ -488,6 +488,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"usage: an argument that is no option", {"box"}, "", {"'box'"}},
         UsageCase{"usage: an unknown option before --version", {"--verbose", "--version"}, "", {"'--verbose'"}},
         UsageCase{"usage: --settings without its file", {"--settings"}, "", {"--settings"}},
+        UsageCase{"usage: --from-code without its file", {"--from-code"}, "", {"--from-code"}},
+        UsageCase{"usage: a code and a settings file both from standard input",
+                  {"--from-code", "-", "--settings", "-"},
+                  "",
+                  {"--from-code -", "--settings -", "standard input"}},
         UsageCase{"usage: --set without its assignment", {"--print", "box", "--set"}, "", {"--set"}},
         UsageCase{"usage: --print without its WHAT", {"--print"}, "", {"--print"}},
         UsageCase{"usage: --box-code without its file", {"--print", "combined", "--box-code"}, "", {"--box-code"}},
@@ -580,7 +585,7 @@ TEST(Help, PrintsUsageWithEveryWhatAndSucceeds) {
     const RunResult run = runInProcess({"--print", "numbers", "--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.out.starts_with("usage: pelmora-gen [--settings FILE]")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("usage: pelmora-gen [--from-code FILE] [--settings FILE]")) << run.out;
     for (const std::string& what : kEveryWhat) EXPECT_NE(run.out.find(what), std::string::npos) << what;
     EXPECT_NE(run.out.find("\n  --version "), std::string::npos) << run.out;
 }
