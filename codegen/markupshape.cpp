@@ -229,6 +229,12 @@ public:
                 return false;
             }
         }
+        // While a form is open outside a template the parser drops a form tag whole, the p it
+        // would close included.
+        if (name == "form") {
+            if (formOpen_ && templates_ == 0) return false;
+            if (templates_ == 0) formOpen_ = true;
+        }
         closeBefore(name, flags);
         if (reopensFormatting(name, flags)) reopen();
         if (flags & kForeignRoot) {
@@ -256,6 +262,7 @@ public:
         }
         if (flags & kFormatting) return closeFormatting(name);
         // The parser takes a form out from under the elements still open in it, which stay as deep.
+        if (name == "form" && templates_ == 0) formOpen_ = false;
         if (name == "form" || name == "option" || name == "optgroup") {
             if (!stack_.empty() && stack_.back().name == name) popTo(stack_.size() - 1);
             return;
@@ -337,6 +344,7 @@ private:
         stack_.push_back({std::string(name), flags, weightOf(name), foreign, isUnknown(name), entry, sticky_.size()});
         weight_ += stack_.back().weight;
         if (flags & kMarker) ++markers_;
+        if (!foreign && name == "template") ++templates_;
     }
 
     // Puts a formatting element on the list; a fourth alike one takes the first off it.
@@ -369,6 +377,7 @@ private:
         const Open open = std::move(stack_.back());
         stack_.pop_back();
         weight_ -= open.weight;
+        if (!open.foreign && open.name == "template") --templates_;
         if (open.flags & kMarker) {
             // The parser clears its list of formatting elements back to the marker.
             --markers_;
@@ -557,6 +566,8 @@ private:
     std::vector<Open> stack_;
     std::size_t weight_ = 0;
     std::size_t markers_ = 0;
+    std::size_t templates_ = 0;
+    bool formOpen_ = false;  // the parser's form element pointer is set
     std::vector<Entry> entries_;  // every formatting element listed, by its number less one
     std::unordered_map<std::size_t, std::deque<std::size_t>> alike_;
     std::vector<Sticky> sticky_;

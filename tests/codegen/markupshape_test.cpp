@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                          100)},
         Nesting{"void elements and sloppy closing", repeated("<div><img src=x><br><input><span>a</div>", 200)},
         Nesting{"list items that close the ones before under blocks", repeated("<li><div>", 150)},
-        Nesting{"buttons that close the ones before under blocks", repeated("<button><div>", 150)}),
+        Nesting{"buttons that close the ones before under blocks", repeated("<button><div>", 150)},
+        Nesting{"forms inside a form, which the parser drops with the paragraph end they imply",
+                "<form>" + repeated("<p><span><form><div>x</div></span></p>", 100)}),
     RowName());
 
 struct Attributes {
