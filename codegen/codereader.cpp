@@ -530,6 +530,7 @@ public:
         layout_ = layoutOfForm();
         places_ = &placesOf(layout_);
         noteCutAttributes(form_.v.element, kFormTag);
+        noteSpilledAddress();
         rawSpelling_ = actionKeepsItsAmpersand();
         readForm();
         readHotWords();
@@ -688,6 +689,28 @@ private:
             if (end == kNone || end < visibleEnd) return;
         }
         repaired_[&cut] = source_.substr(start, end - start);
+    }
+
+    // A classic address that a double quote and a ">" cut off with the form's tag: the rest of
+    // it is markup up to the text that follows the address in the code, and none of that markup
+    // is the code's own (it may look like the controls or the hot-words line).
+    void noteSpilledAddress() {
+        if (layout_ != Layout::Classic) return;
+        const GumboAttribute* action = gumbo_get_attribute(&form_.v.element.attributes, "action");
+        if (action == nullptr || repaired_.contains(action)) return;
+        const GumboStringPiece raw = action->original_value;
+        if (raw.length < 2 || raw.data[0] != '"') return;
+        const std::string_view follower = *followerOf(kFormTag, "action");
+        const std::size_t closingQuote = offsetOf(raw.data) + raw.length - 1;
+        if (source_.compare(closingQuote, follower.size(), follower) == 0) return;
+        const std::size_t end = source_.find(follower, closingQuote);
+        if (end != kNone) spilledAddress_ = {closingQuote, end};
+    }
+
+    bool inSpilledAddress(const GumboNode& node) const {
+        if (node.type != GUMBO_NODE_ELEMENT || node.v.element.original_tag.data == nullptr) return false;
+        const std::size_t at = offsetOf(node.v.element.original_tag.data);
+        return at >= spilledAddress_.first && at < spilledAddress_.second;
     }
 
     // The attribute written last in an element's start tag.
@@ -865,8 +888,13 @@ private:
     void readForm() {
         const GumboElement& form = form_.v.element;
         formStart_ = form.original_tag.data != nullptr ? offsetOf(form.original_tag.data) : 0;
-        keyword_ = firstElement(&form_, [this](const GumboNode* n) { return isInput(n, "keyword") && formOf(n) == &form_; });
-        button_ = firstElement(&form_, [this](const GumboNode* n) { return isInput(n, "submit") && formOf(n) == &form_; });
+        const auto control = [this](const char* className) {
+            return firstElement(&form_, [this, className](const GumboNode* n) {
+                return isInput(n, className) && formOf(n) == &form_ && !inSpilledAddress(*n);
+            });
+        };
+        keyword_ = control("keyword");
+        button_ = control("submit");
         if (keyword_ != nullptr) noteCutAttributes(keyword_->v.element, kKeywordTag);
         if (button_ != nullptr) noteCutAttributes(button_->v.element, kButtonTag);
         noteStrayContent();
@@ -920,7 +948,8 @@ private:
                 afterForm = true;
                 return true;
             }
-            if (afterForm && (isStyledDiv(*node, places_->lineStyle) || isStyledDiv(*node, places_->emptyLineStyle))) {
+            if (afterForm && !inSpilledAddress(*node) &&
+                (isStyledDiv(*node, places_->lineStyle) || isStyledDiv(*node, places_->emptyLineStyle))) {
                 line = node;
             }
             return true;
@@ -1299,6 +1328,7 @@ private:
     bool rawSpelling_ = false;
     bool respelt_ = false;
     bool markupInHotWords_ = false;
+    std::pair<std::size_t, std::size_t> spilledAddress_{0, 0};  // the source bytes it covers
     const GumboNode* keyword_ = nullptr;
     const GumboNode* button_ = nullptr;
     const GumboNode* banner_ = nullptr;

@@ -247,10 +247,14 @@ public:
         return true;
     }
 
-    void endTag(std::string_view name) {
-        if (inForeignContent()) {
+    // `bare`: nothing but the name between "</" and ">".
+    void endTag(std::string_view name, bool bare) {
+        // The parser matches an end tag to a foreign element by the whole text inside the tag,
+        // and the element by its name up to the first space character of C (a vertical tab too).
+        if (inForeignContent() && bare) {
             for (std::size_t i = stack_.size(), seen = 0; i-- > 0 && seen < kSearchWindow && stack_[i].foreign; ++seen) {
-                if (stack_[i].name == name) return popTo(i);
+                const std::string_view open = stack_[i].name;
+                if (open.substr(0, open.find('\v')) == name) return popTo(i);
             }
         }
         const std::uint32_t flags = flagsOf(name);
@@ -264,7 +268,7 @@ public:
         // The parser takes a form out from under the elements still open in it, which stay as deep.
         if (name == "form" && templates_ == 0) formOpen_ = false;
         if (name == "form" || name == "option" || name == "optgroup") {
-            if (!stack_.empty() && stack_.back().name == name) popTo(stack_.size() - 1);
+            if (!stack_.empty() && !stack_.back().foreign && stack_.back().name == name) popTo(stack_.size() - 1);
             return;
         }
         if (name == "select") {
@@ -275,7 +279,7 @@ public:
         if (isTablePart(name)) {
             // Outside a table the parser never opened them.
             if (!tableOpen()) return;
-            return closeInScope([name](const Open& open) { return open.name == name; }, 0, isTableBoundary);
+            return closeInScope([name](const Open& open) { return !open.foreign && open.name == name; }, 0, isTableBoundary);
         }
         if (name == "p") return closeP();
         if (name == "li") {
@@ -596,6 +600,7 @@ struct Tag {
     std::size_t attributes = 0;
     std::size_t attributesHash = 0;
     bool selfClosing = false;
+    bool bare = false;        // the name ends at the ">"
     std::size_t end = kNone;  // past its ">"; none when the text ends inside it
 };
 
@@ -604,6 +609,7 @@ Tag readTag(std::string_view text, std::size_t at) {
     Tag tag;
     std::size_t i = at;
     while (i < text.size() && !isBlank(text[i]) && text[i] != '/' && text[i] != '>') tag.name.push_back(lowered(text[i++]));
+    tag.bare = i < text.size() && text[i] == '>';
     const std::size_t attributesStart = i;
     while (i < text.size()) {
         const char c = text[i];
@@ -729,7 +735,7 @@ MarkupShape measureMarkup(std::string_view html, MarkupBounds bounds) {
                     shape.attributesAt = open;
                     if (shape.attributes > bounds.attributes) break;
                 }
-                nesting.endTag(tag.name);
+                nesting.endTag(tag.name, tag.bare);
                 // A "</p>" or "</br>" the parser takes for an element of its own.
                 reached(nesting.depth() + 1, open);
                 if (shape.nesting > bounds.nesting) break;

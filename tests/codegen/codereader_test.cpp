@@ -20,6 +20,7 @@ namespace pelmora {
 
 // Settings in failure reports as a settings file.
 void PrintTo(const Settings& settings, std::ostream* os) { *os << formatSettingsFile(settings); }
+void PrintTo(const ReadWarning& warning, std::ostream* os) { *os << "\n" << warning.english << "\n" << warning.chinese; }
 
 namespace testing {
 namespace {
@@ -457,6 +458,11 @@ ReadWarning withoutImageWidth(std::string_view field, std::string chinese) {
                 ": the code holds it only together with edtwenbentukuan, which could not be read: kept as it was"};
 }
 
+const ReadWarning kHiddenHotWords{
+    "edtreci", "热词所在的经典排版热词行里有浏览器看不出原样的链接（词里的标记“<”，或文字里的双引号）：按浏览器还能看到的链接读取",
+    "edtreci: the classic hot-words line holds links a browser does not see as they were written (markup, \"<\", in a "
+    "word, or a double quote in a text): read from the links it still sees"};
+
 class AmbiguousText : public ::testing::TestWithParam<Ambiguity> {};
 
 TEST_P(AmbiguousText, IsNamedInTheClassicCodeAndTheOtherSettingsReadAsTyped) {
@@ -524,14 +530,18 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("edtwenbenbeijing") + kCutByQuote},
                    cutOff("edtwenbentukuan", "文本框背景图里的双引号把后面的文本框图宽度截掉了：保持原来的设置"),
                    withoutImageWidth("edtyoubianju", "代码只和文本框图宽度一起写出右边距，而文本框图宽度没有读出：保持原来的设置")}},
+        Ambiguity{"a double quote and \">\" in the shop address, whose rest looks like the hot-words line",
+                  {{"edtdizhi", "https://a\"><div style=\"font-size:12px;margin-top:5px;color:#0f0\">"}},
+                  {{"edtdizhi", "http://a"}, {"edtreci", " "}},
+                  false,
+                  {{"edtdizhi", "店铺地址含有双引号，经典排版中它会提前结束所在的属性：按浏览器读到的，读到引号为止",
+                    std::string("edtdizhi") + kCutByQuote},
+                   kHiddenHotWords}},
         Ambiguity{"a comment opened in a hot word, which hides the rest of the line",
                   {{"edtreci", "<!--x 连衣裙"}},
                   {{"edtreci", "<!--x"}},
                   false,
-                  {{"edtreci",
-                    "热词所在的经典排版热词行里有浏览器看不出原样的链接（词里的标记“<”，或文字里的双引号）：按浏览器还能看到的链接读取",
-                    "edtreci: the classic hot-words line holds links a browser does not see as they were written "
-                    "(markup, \"<\", in a word, or a double quote in a text): read from the links it still sees"}}},
+                  {kHiddenHotWords}},
         Ambiguity{"markup in hot words that leaves the links in the page",
                   {{"edtreci", "a<b>c x</div>y 连衣裙"}},
                   {{"edtreci", "a<b>c|x</div>y|连衣裙"}},

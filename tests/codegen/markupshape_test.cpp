@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         Nesting{"paragraphs in objects", repeated("<object><p>", 150)},
         Nesting{"foster-parented formatting elements", "<table>" + repeated("<b>x", 150)},
         Nesting{"foreign content", "<svg>" + repeated("<g>", 300)},
+        Nesting{"foreign elements whose end tags hold more than the name, which the parser matches to none",
+                "<svg>" + repeated("<g></g ><g></G/><g\vx></g\vx>", 100)},
         Nesting{"foreign content with HTML in it", repeated("<svg><foreignObject><div>", 100)},
         Nesting{"mathematics with HTML in it", repeated("<math><mi><b>", 100)},
         Nesting{"elements after an end tag no element matches", repeated("<div></x></span></b>", 150)},
