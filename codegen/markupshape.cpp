@@ -460,8 +460,8 @@ private:
     }
 
     // The end of a formatting element: closed with what is above it unless a special element
-    // is (then the parser moves elements about and the nesting stays); one only on the list is
-    // dropped from it, unless elements opened since may hold its copy.
+    // is; one only on the list is dropped from it, unless elements opened since may hold its
+    // copy.
     void closeFormatting(std::string_view name) {
         // The parser takes the one of that name put on its list last.
         const std::size_t wanted = nameKey(name);
@@ -488,7 +488,17 @@ private:
             if (stack_.size() <= sticky_[*sticky].stackSize) unlist(sticky_[*sticky].entry);
             return;
         }
-        if (open && !outOfScope && !specialAbove) popTo(*open);
+        if (!open || outOfScope) return;
+        if (!specialAbove) return popTo(*open);
+        // The parser moves the elements about: the formatting element leaves its list and the
+        // stack, and so may those above it that are no special elements. The nesting is taken to
+        // stay, and no end tag finds them again.
+        unlist(stack_[*open].entry);
+        for (std::size_t i = *open; i < stack_.size(); ++i) {
+            if (i != *open && stack_[i].flags & kSpecial) continue;
+            stack_[i].name.clear();
+            stack_[i].unknown = false;
+        }
     }
 
     // What a start tag closes before it opens.
