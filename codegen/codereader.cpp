@@ -527,10 +527,10 @@ public:
         : source_(source), document_(&document), form_(form), boxes_(boxes), given_(given) {}
 
     ReadCode read() {
-        layout_ = layoutOfForm();
-        places_ = &placesOf(layout_);
         noteCutAttributes(form_.v.element, kFormTag);
         noteSpilledAddress();
+        layout_ = layoutOfForm();
+        places_ = &placesOf(layout_);
         rawSpelling_ = actionKeepsItsAmpersand();
         readForm();
         readHotWords();
@@ -567,7 +567,8 @@ private:
     // The layout whose form style the form has, or else whose keyword style its keyword has;
     // at last, the modern one writes "!important" in every declaration.
     Layout layoutOfForm() const {
-        const GumboNode* keyword = firstElement(&form_, [](const GumboNode* n) { return isInput(n, "keyword"); });
+        const GumboNode* keyword =
+            firstElement(&form_, [this](const GumboNode* n) { return isInput(n, "keyword") && !inSpilledAddress(*n); });
         const std::string_view keywordStyle = keyword != nullptr ? valueOf(keyword->v.element, "style") : std::string_view();
         for (const auto& [place, element] : {std::pair{&LayoutPlaces::formStyle, &form_}, std::pair{&LayoutPlaces::inputStyle, keyword}}) {
             if (element == nullptr) continue;
@@ -692,10 +693,10 @@ private:
     }
 
     // A classic address that a double quote and a ">" cut off with the form's tag: the rest of
-    // it is markup up to the text that follows the address in the code, and none of that markup
-    // is the code's own (it may look like the controls or the hot-words line).
+    // it is markup up to the end of the action the code writes, and none of that markup is the
+    // code's own (it may look like the controls or the hot-words line).
     void noteSpilledAddress() {
-        if (layout_ != Layout::Classic) return;
+        constexpr std::string_view kActionEnd = "/search.htm?search=y&v=1";
         const GumboAttribute* action = gumbo_get_attribute(&form_.v.element.attributes, "action");
         if (action == nullptr || repaired_.contains(action)) return;
         const GumboStringPiece raw = action->original_value;
@@ -703,8 +704,12 @@ private:
         const std::string_view follower = *followerOf(kFormTag, "action");
         const std::size_t closingQuote = offsetOf(raw.data) + raw.length - 1;
         if (source_.compare(closingQuote, follower.size(), follower) == 0) return;
-        const std::size_t end = source_.find(follower, closingQuote);
-        if (end != kNone) spilledAddress_ = {closingQuote, end};
+        for (std::size_t end = source_.find(follower, closingQuote); end != kNone; end = source_.find(follower, end + 1)) {
+            if (source_.substr(0, end).ends_with(kActionEnd)) {
+                spilledAddress_ = {closingQuote, end};
+                return;
+            }
+        }
     }
 
     bool inSpilledAddress(const GumboNode& node) const {
