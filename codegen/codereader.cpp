@@ -14,6 +14,7 @@
 #include "codegen/concat.h"
 #include "codegen/generation.h"
 #include "codegen/markupshape.h"
+#include "codegen/modernstyles.h"
 #include "codegen/placetemplate.h"
 #include "codegen/wholenumber.h"
 
@@ -35,21 +36,6 @@ constexpr char kAction[] = "{edtdizhi}/search.htm?search=y&v=1";
 constexpr char kKeyword[] = "{edtguanjianzi}";
 constexpr char kCaption[] = "{edtanniuwenzi}";
 constexpr char kWord[] = "{WORD}";
-
-constexpr char kModernControl[] =
-    "display:block!important;position:static!important;flex:none!important;box-sizing:border-box!important;"
-    "margin:0!important;min-width:0!important;max-width:none!important;min-height:0!important;"
-    "max-height:none!important;font-size:13px!important;line-height:normal!important;text-indent:0!important;"
-    "letter-spacing:normal!important;word-spacing:normal!important;direction:ltr!important;"
-    "writing-mode:horizontal-tb!important;";
-
-constexpr char kModernLine[] =
-    "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
-    "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
-    "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
-    "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
-    "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
-    "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
 
 struct LayoutPlaces {
     PlaceTemplate formStyle;
@@ -92,42 +78,31 @@ const LayoutPlaces& classicPlaces() {
 const LayoutPlaces& modernPlaces() {
     static const LayoutPlaces places{
         .formStyle = PlaceTemplate(
-            "display:flex!important;position:static!important;float:none!important;margin:0!important;"
-            "padding:0!important;border:0!important;height:{#edtgaodu}px!important;min-height:0!important;"
-            "max-height:none!important;white-space:normal!important;direction:ltr!important;"
-            "writing-mode:horizontal-tb!important"),
+            "all:initial!important;display:flex!important;height:{#edtgaodu}px!important;font:13px sans-serif!important;"
+            "direction:ltr!important;unicode-bidi:normal!important"),
         .inputStyle = PlaceTemplate(concat(
-            kModernControl,
-            "padding:0 0 0 {#edtwenbentukuan}px!important;text-align:left!important;border:{#cbbxiankuan}px "
-            "solid!important;border-color:{css:edtsexi}!important;width:{#edtwenbenkuan}px!important;"
-            "height:{#edtgaodu}px!important;background:url('{url:edtwenbenbeijing}') no-repeat!important;"
-            "background-color:{css:edtwenbense}!important;color:{css:edtguanjianzise}!important")),
+            modernstyles::kControl,
+            "padding-left:{#edtwenbentukuan}px!important;border:{#cbbxiankuan}px solid!important;"
+            "border-color:{css:edtsexi}!important;width:{#edtwenbenkuan}px!important;height:{#edtgaodu}px!important;"
+            "background:url('{url:edtwenbenbeijing}') no-repeat!important;background-color:{css:edtwenbense}!important;"
+            "color:{css:edtguanjianzise}!important")),
         .buttonStyle = PlaceTemplate(concat(
-            kModernControl,
-            "padding:0!important;text-align:center!important;border:{#cbbxiankuan}px solid!important;"
+            modernstyles::kControl,
+            "text-align:center!important;white-space:pre!important;border:{#cbbxiankuan}px solid!important;"
             "border-color:{css:edtsexi}!important;width:{#edtanniukuan}px!important;height:{#edtgaodu}px!important;"
             "background:url('{url:edtanniubeijing}')!important;background-color:{css:edtsexi}!important;"
             "color:{css:edtwenzise}!important;font-weight:700!important")),
-        .lineStyle = PlaceTemplate(concat(kModernLine, "color:{css:edtrecise}!important")),
-        .emptyLineStyle = PlaceTemplate(kModernLine),
-        .linkStyle = PlaceTemplate(
-            "display:inline!important;position:static!important;float:none!important;margin:0!important;"
-            "padding:0!important;border:0!important;font-size:12px!important;line-height:18px!important;"
-            "vertical-align:baseline!important;white-space:normal!important;letter-spacing:normal!important;"
-            "word-spacing:normal!important;writing-mode:horizontal-tb!important;text-decoration:none!important;"
-            "color:{css:edtrecise}!important"),
+        .lineStyle = PlaceTemplate(concat(modernstyles::kHotWordsLine, "color:{css:edtrecise}!important")),
+        .emptyLineStyle = PlaceTemplate(modernstyles::kHotWordsLine),
+        .linkStyle = PlaceTemplate(modernstyles::kHotWordLink),
         .linkAddress = PlaceTemplate("{edtdizhi}/search.htm?keyword={query:WORD}"),
         .bannerStyle = PlaceTemplate(
-            "display:block!important;position:relative!important;padding:0!important;border:0!important;"
-            "width:{#edtzidingyikuan}px!important;min-width:0!important;max-width:none!important;"
-            "height:{#edtzidingyigao}px!important;min-height:0!important;max-height:none!important;"
-            "flex:none!important;overflow:hidden!important"),
+            "all:initial!important;display:block!important;position:relative!important;"
+            "width:{#edtzidingyikuan}px!important;height:{#edtzidingyigao}px!important;flex:none!important;"
+            "overflow:hidden!important"),
         .blockStyle = PlaceTemplate(
-            "display:block!important;position:absolute!important;top:{#edtdingbianju}px!important;"
-            "right:{#edtyoubianju}px!important;bottom:auto!important;left:auto!important;margin:0!important;"
-            "padding:0!important;border:0!important;width:{#controlsWidth}px!important;min-width:0!important;"
-            "max-width:none!important;height:{#edtgaodu}px!important;min-height:0!important;"
-            "max-height:none!important;overflow:visible!important;writing-mode:horizontal-tb!important"),
+            "all:initial!important;position:absolute!important;top:{#edtdingbianju}px!important;"
+            "right:{#edtyoubianju}px!important;width:{#controlsWidth}px!important;height:{#edtgaodu}px!important"),
     };
     return places;
 }

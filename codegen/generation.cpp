@@ -7,6 +7,7 @@
 
 #include "codegen/escaping.h"
 #include "codegen/hotwords.h"
+#include "codegen/modernstyles.h"
 #include "codegen/linelist.h"
 #include "codegen/piecewriter.h"
 #include "codegen/wholenumber.h"
@@ -153,10 +154,8 @@ Banner modernBanner(const Settings& s) {
 HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
     HotWordLinks links{.words = s.edtreci, .colour = s.edtrecise, .shopAddress = s.edtdizhi};
     if (layout == Layout::Classic) return links;
-    links.lineStyle =
-        "all:initial!important;display:block!important;margin-top:5px!important;font:12px/18px sans-serif!important;"
-        "direction:ltr!important;unicode-bidi:normal!important;";
-    links.linkStyle = "all:unset!important;unicode-bidi:normal!important;cursor:pointer!important;outline:revert!important";
+    links.lineStyle = modernstyles::kHotWordsLine;
+    links.linkStyle = modernstyles::kHotWordLink;
     links.colourEnd = "!important";
     links.colourOnLinks = false;
     links.texts = HotWordTexts::Typed;
@@ -168,8 +167,8 @@ HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
 // ("The template"): {name} is a setting's text, escaped for its place in the modern layout
 // ({url:name}, {css:name}) and as given in the classic one; {field} is the field of the table
 // the writer is given, where the document writes the modern numbers as {#name}; <CONTROL> is
-// kModernControl; {UPPER CASE} is a text another writer fills in. A template's lines follow each
-// other without a line break; <TAB> is a TAB character and <CRLF> a CR LF line break.
+// modernstyles::kControl; {UPPER CASE} is a text another writer fills in. A template's lines
+// follow each other without a line break; <TAB> is a TAB character and <CRLF> a CR LF line break.
 
 // How a layout writes the texts typed into attributes: the classic code as given, the modern
 // code escaped (escaping.h).
@@ -232,9 +231,6 @@ struct ClassicFormStyles {
 // `all:unset` where its parent is the layout's own and passes on only what it set), then sets
 // what the layout needs, `direction` and `unicode-bidi` among them where they could move it, as
 // `all` leaves them: docs/modern-layout.md gives the reason for each.
-constexpr char kModernControl[] =
-    "all:unset!important;flex:none!important;box-sizing:border-box!important;direction:ltr!important;"
-    "unicode-bidi:normal!important;outline:revert!important;";
 
 struct ModernFormStyles {
     const Settings& s;
@@ -253,7 +249,7 @@ struct ModernFormStyles {
     // background-color:{css:edtwenbense}!important;color:{css:edtguanjianzise}!important
     template <typename Out>
     void input(Out& out) const {
-        out << kModernControl << "padding-left:" << v.imageWidth << "px!important;";
+        out << modernstyles::kControl << "padding-left:" << v.imageWidth << "px!important;";
         writeControlBox(out, v.inputWidth);
         out << "background:url('" << CssStringText{s.edtwenbenbeijing} << "') no-repeat!important;background-color:"
             << CssValueText{s.edtwenbense} << "!important;color:" << CssValueText{s.edtguanjianzise} << "!important";
@@ -264,7 +260,7 @@ struct ModernFormStyles {
     // background-color:{css:edtsexi}!important;color:{css:edtwenzise}!important;font-weight:700!important
     template <typename Out>
     void button(Out& out) const {
-        out << kModernControl << "text-align:center!important;white-space:pre!important;";
+        out << modernstyles::kControl << "text-align:center!important;white-space:pre!important;";
         writeControlBox(out, v.buttonWidth);
         out << "background:url('" << CssStringText{s.edtanniubeijing} << "')!important;background-color:"
             << CssValueText{s.edtsexi} << "!important;color:" << CssValueText{s.edtwenzise}
