@@ -520,6 +520,7 @@ public:
         if (!result.sameBytes && rawSpelling_ && !respelt_ && !explainsTheBytes()) flagFirstDifference();
         // Links the line holds that are not written as its links are hide hot words.
         if (!result.sameBytes && markupInHotWords_) flag(field("edtreci"), Why::HotWordMarkup);
+        flagWhatASpillMayHold();
         result.warnings = warnings();
         return result;
     }
@@ -669,20 +670,35 @@ private:
 
     // A classic address that a double quote and a ">" cut off with the form's tag: the rest of
     // it is markup up to the end of the action the code writes, and none of that markup is the
-    // code's own (it may look like the controls or the hot-words line).
+    // code's own (it may look like the controls or the hot-words line). An address that holds
+    // that end itself leaves where it ends open: what follows its first end may be its own.
     void noteSpilledAddress() {
         constexpr std::string_view kActionEnd = "/search.htm?search=y&v=1";
-        const GumboAttribute* action = gumbo_get_attribute(&form_.v.element.attributes, "action");
-        if (action == nullptr || repaired_.contains(action)) return;
+        const GumboElement& form = form_.v.element;
+        const GumboAttribute* action = gumbo_get_attribute(&form.attributes, "action");
+        if (action == nullptr || form.original_tag.data == nullptr) return;
         const GumboStringPiece raw = action->original_value;
         if (raw.length < 2 || raw.data[0] != '"') return;
         const std::string_view follower = *followerOf(kFormTag, "action");
         const std::size_t closingQuote = offsetOf(raw.data) + raw.length - 1;
-        if (source_.compare(closingQuote, follower.size(), follower) == 0) return;
-        for (std::size_t end = source_.find(follower, closingQuote); end != kNone; end = source_.find(follower, end + 1)) {
-            if (source_.substr(0, end).ends_with(kActionEnd)) {
-                spilledAddress_ = {closingQuote, end};
-                return;
+        const std::size_t tagEnd = offsetOf(form.original_tag.data) + form.original_tag.length;
+        std::vector<std::size_t> ends;
+        for (std::size_t end = source_.find(follower, closingQuote); end != kNone && ends.size() < 2;
+             end = source_.find(follower, end + 1)) {
+            if (source_.substr(0, end).ends_with(kActionEnd)) ends.push_back(end);
+        }
+        if (ends.empty() || ends.front() < tagEnd) return;
+        spilledAddress_ = {closingQuote, ends.front()};
+        spillEndsOpen_ = ends.size() > 1;
+    }
+
+    // What was read after an address's first end, when the address may end later.
+    void flagWhatASpillMayHold() {
+        if (!spillEndsOpen_) return;
+        for (const PlaceRange& range : ranges_) {
+            if (range.start < spilledAddress_.second) continue;
+            for (const SettingField* f : range.fields) {
+                if (!flags_.contains(f)) flag(*f, Why::NotExact);
             }
         }
     }
@@ -1309,6 +1325,7 @@ private:
     bool respelt_ = false;
     bool markupInHotWords_ = false;
     std::pair<std::size_t, std::size_t> spilledAddress_{0, 0};  // the source bytes it covers
+    bool spillEndsOpen_ = false;
     const GumboNode* keyword_ = nullptr;
     const GumboNode* button_ = nullptr;
     const GumboNode* banner_ = nullptr;
