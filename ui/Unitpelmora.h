@@ -21,6 +21,7 @@ class Tfrmpelmora;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class QUrl;
 class QWebEngineProfile;
 
@@ -60,6 +61,7 @@ public slots:
     void NlingcunClick();
     void NdaimaClick();  // opens the dialog that reads the settings from a code
     void NhuifuClick();
+    void NshishiyulanClick();  // live preview turned on or off
     void edtguanjianziseDblClick();
     void edtsexiDblClick();
     void edtreciseDblClick();
@@ -86,6 +88,9 @@ private:
     void addWarningLine();
     void showWarnings(const QStringList& texts);
     void showLayoutWarnings();
+    void watchEditsForLivePreview();
+    void scheduleLivePreview(int delayMs);
+    void showLivePreview();
     void readSettingsFromCode(std::string_view code);
     void takeSettingsFileDrops();
     QString settingsFolder() const;
@@ -116,6 +121,11 @@ private:
     pelmora::PreviewFile previewFile_{QStringLiteral("files.html")};
     // What the last preview made and what the exports give; the code buffers show its texts.
     pelmora::EditingSession session_;
+    // Live preview: the pause after an edit, the fields last previewed, and what reading a code
+    // said, shown with the preview that follows it.
+    QTimer* livePreviewTimer_ = nullptr;
+    std::optional<pelmora::Settings> livePreviewed_;
+    QStringList readNotes_;
 
     // The settings file last opened or saved, and the fields as they were then.
     struct SettingsFileInUse {

@@ -237,6 +237,7 @@ private slots:
             {"Nlingcun", "另存为…", QKeySequence("Ctrl+Shift+S")},
             {"Ndaima", "从代码读入…", QKeySequence()},
             {"", "", QKeySequence()},
+            {"Nshishiyulan", "实时预览", QKeySequence()},
             {"Nhuifu", "恢复默认设置", QKeySequence()},
         };
         const QList<QAction*> items = menu->actions();
