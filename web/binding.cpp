@@ -97,10 +97,20 @@ public:
         return replyOf([&](Json& object) {
             session_.preview(parseSettingsFile(settingsJson, kPageOrigin));
             object["settings"] = settingsObject(session_.lastPreview().settings);
-            object["searchBoxCode"] = session_.searchBoxCode();
-            Json& warnings = object["warnings"] = Json::array();
-            for (const LayoutWarning& warning : session_.warnings()) warnings.push_back(warning.chinese);
-            object["page"] = session_.previewPage();
+            previewShown(object);
+        });
+    }
+
+    // A live preview after an edit: the same as "调试效果", or "problem" (Chinese, naming the
+    // field) when a number is no whole number, the last preview then standing.
+    std::string livePreview(const std::string& settingsJson) {
+        return replyOf([&](Json& object) {
+            session_.livePreview(parseSettingsFile(settingsJson, kPageOrigin));
+            if (const std::optional<LayoutWarning>& problem = session_.liveProblem()) {
+                object["problem"] = problem->chinese;
+                return;
+            }
+            previewShown(object);
         });
     }
 
@@ -119,6 +129,14 @@ public:
     }
 
 private:
+    // The search box code, the warnings and the page of the last preview.
+    void previewShown(Json& object) {
+        object["searchBoxCode"] = session_.searchBoxCode();
+        Json& warnings = object["warnings"] = Json::array();
+        for (const LayoutWarning& warning : session_.warnings()) warnings.push_back(warning.chinese);
+        object["page"] = session_.previewPage();
+    }
+
     static void exported(Json& object, std::optional<std::string_view> code) {
         if (code) object["code"] = std::string(*code);
         else object["previewFirst"] = notices::kPreviewFirst;
@@ -175,6 +193,7 @@ EMSCRIPTEN_BINDINGS(pelmora) {
     emscripten::class_<pelmora::web::PageSession>("PageSession")
         .constructor<>()
         .function("preview", &pelmora::web::PageSession::preview)
+        .function("livePreview", &pelmora::web::PageSession::livePreview)
         .function("exportSearchBox", &pelmora::web::PageSession::exportSearchBox)
         .function("exportCombined", &pelmora::web::PageSession::exportCombined);
     emscripten::function("openSettingsFile", &pelmora::web::openSettingsFile);

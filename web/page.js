@@ -126,11 +126,53 @@
       if (made.settings.edtdizhi !== typed.edtdizhi) byId('edtdizhi').value = made.settings.edtdizhi;
       remember();
     }
+    // The address written back is no edit to preview again.
+    clearTimeout(livePreviewTimer);
+    livePreviewed = JSON.stringify(readFields());
     if (made.page !== undefined) {
       showPreview(made.page);
       showWarnings(made.warnings);
     }
     if (made.error) showError(made.error);
+  }
+
+  // Live preview: each edit previews once typing pauses, a check box, a colour picked or a file
+  // opened at once; the first edit replaces the start page. Nothing pops up: a number that is no
+  // whole number keeps the preview shown and says so among the warnings; the shop address is
+  // rewritten for the preview only.
+  const livePreviewItem = byId('Nshishiyulan');
+  const livePreviewPauseMs = 150;
+  let livePreviewTimer = 0;
+  let livePreviewed = null;  // the fields last previewed, as sent
+  let readNotes = [];  // what reading a code said, shown with the preview that follows it
+  const livePreviewOn = () => livePreviewItem.getAttribute('aria-checked') === 'true';
+
+  function scheduleLivePreview(delayMs) {
+    if (!livePreviewOn()) return;
+    clearTimeout(livePreviewTimer);
+    livePreviewTimer = setTimeout(handled(showLivePreview), delayMs);
+  }
+
+  function showLivePreview() {
+    const notes = readNotes;
+    readNotes = [];
+    const typed = JSON.stringify(readFields());
+    if (typed === livePreviewed) return;
+    livePreviewed = typed;
+    const made = ask('livePreview', typed);
+    if (made.error) return showError(made.error);
+    if (made.problem) return showWarnings([...notes, made.problem]);
+    showPreview(made.page);
+    showWarnings([...notes, ...made.warnings]);
+  }
+
+  function toggleLivePreview() {
+    const on = !livePreviewOn();
+    livePreviewItem.setAttribute('aria-checked', String(on));
+    clearTimeout(livePreviewTimer);
+    if (!on) return;
+    livePreviewed = null;
+    scheduleLivePreview(0);
   }
 
   // Copies what the export gives; where the user must preview first, says so instead.
@@ -152,6 +194,7 @@
     fillFields(opened.settings);
     fileInUse = file.name;
     remember();
+    scheduleLivePreview(0);
   }
 
   function saveSettingsFile(name) {
@@ -199,6 +242,7 @@
     pickingFor.value = color;
     paintColorField(pickingFor, color);
     remember();
+    scheduleLivePreview(0);
     pickingFor.focus();
   });
 
@@ -258,6 +302,8 @@
     fillFields(read.settings);
     showWarnings(read.warnings);
     remember();
+    readNotes = read.warnings;
+    scheduleLivePreview(0);
     codeDialog.close();
   }
 
@@ -289,7 +335,8 @@
     Nbaocun: () => saveSettingsFile(fileInUse ?? defaultFileName),
     Nlingcun: () => saveSettingsFile(defaultFileName),
     Ndaima: openCodeDialog,
-    Nhuifu: () => { fillFields(defaults); remember(); },
+    Nhuifu: () => { fillFields(defaults); remember(); scheduleLivePreview(0); },
+    Nshishiyulan: toggleLivePreview,
   };
   for (const [id, action] of Object.entries(actions)) {
     byId(id).addEventListener('click', handled(async () => {
@@ -335,6 +382,9 @@
 
   byId('pnl1').addEventListener('input', remember);
   byId('pnl1').addEventListener('change', remember);
+  byId('pnl1').addEventListener('input', (event) => {
+    scheduleLivePreview(event.target.type === 'checkbox' ? 0 : livePreviewPauseMs);
+  });
 
   fillFields(rememberedSettings());
   document.body.dataset.ready = 'true';

@@ -97,6 +97,41 @@ for (const browserName of browserNames) {
       await page.close();
     });
 
+    test('live preview shows each edit without a click; a number that is no whole number keeps it and says so', async () => {
+      const page = await openPelmora(browser, { livePreview: true });
+      assert.equal(await page.$eval('#Nshishiyulan', (item) => item.getAttribute('aria-checked')), 'true');
+      // The keyword the preview frame's document shows, once it is the frame's latest.
+      const keywordShown = async () => {
+        const shown = await page.$eval('#wb1', (frame) => frame.getAttribute('src'));
+        const frame = page.frames().find((child) => shown && child.url() === shown);
+        return frame ? frame.$eval('input.keyword', (input) => input.value).catch(() => null) : null;
+      };
+      const warnings = () => page.$$eval('#warnings li', (items) => items.map((item) => item.textContent));
+      const typed = { edtdizhi: 'shop.taobao.com', edtguanjianzi: '连衣裙', edtwenbenkuan: '210' };
+      for (const [name, text] of Object.entries(typed)) await replaceText(page, `#${name}`, text);
+      await until(async () => (await keywordShown()) === '连衣裙', 'the keyword in the live preview');
+      assert.equal(await page.$eval('#edtdizhi', (field) => field.value), 'shop.taobao.com', 'no address written back');
+
+      await replaceText(page, '#edtwenbenkuan', '21O');
+      await until(async () => (await warnings()).includes('文本框宽度不是整数：预览保持上一次的样子'), 'the field named');
+      assert.equal(await noticeText(page), '', 'nothing pops up');
+      assert.equal(await keywordShown(), '连衣裙', 'the last preview stays');
+
+      await replaceText(page, '#edtwenbenkuan', '230');
+      await replaceText(page, '#edtguanjianzi', 'Brindova');
+      await until(async () => (await keywordShown()) === 'Brindova', 'the next valid edit previewed');
+      assert.ok(!(await warnings()).some((warning) => warning.includes('不是整数')));
+      const shown = { ...typed, edtwenbenkuan: '230', edtguanjianzi: 'Brindova' };
+      await page.click('#btnpelmora');
+      await waitForNotice(page, boxCopied);
+      assert.equal(await readClipboard(browser), nativeOutput([...setArguments(shown), '--print', 'box']));
+      await page.bringToFront();
+      await page.click('#btntiqu');
+      await waitForNotice(page, combinedCopied);
+      assert.equal(await readClipboard(browser), nativeOutput([...setArguments(shown), '--print', 'combined']));
+      await page.close();
+    });
+
     test('exports ask for a preview first, and again after the layout is switched', async () => {
       const page = await openPelmora(browser);
       for (const button of ['#btnpelmora', '#btntiqu']) {

@@ -44,7 +44,9 @@ export async function launch(name) {
 // What a 1280×720 screen, the smallest the page is made for, leaves after the browser's bars.
 export const screen = { width: 1280, height: 600 };
 
-export async function openPelmora(browser) {
+// The page at its start, live preview turned off through its menu item unless asked for: the
+// tests written before it drive the page one action at a time.
+export async function openPelmora(browser, { livePreview = false } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(deadline);
   await page.setViewport(screen);
@@ -52,6 +54,7 @@ export async function openPelmora(browser) {
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await page.waitForSelector('body[data-ready]');
+  if (!livePreview) await clickMenu(page, 'Nshishiyulan');
   return page;
 }
 

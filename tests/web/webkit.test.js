@@ -72,6 +72,9 @@ async function openPelmora() {
   await driver.navigate().refresh();
   await driver.wait(seleniumUntil.elementLocated(By.css('body[data-ready]')), deadline);
   await driver.executeScript(keepObjectUrls);
+  // Live preview off, through its menu item: these tests drive the page one action at a time.
+  await byId('mmshezhi').click();
+  await byId('Nshishiyulan').click();
 }
 
 // Clicks 调试效果 and enters the frame once it shows the new preview's document.
