@@ -671,7 +671,8 @@ private:
     // A classic address that a double quote and a ">" cut off with the form's tag: the rest of
     // it is markup up to the end of the action the code writes, and none of that markup is the
     // code's own (it may look like the controls or the hot-words line). An address that holds
-    // that end itself leaves where it ends open: what follows its first end may be its own.
+    // that end itself leaves where it ends open: what follows its first end, up to another end
+    // before the next form, may be its own.
     void noteSpilledAddress() {
         constexpr std::string_view kActionEnd = "/search.htm?search=y&v=1";
         const GumboElement& form = form_.v.element;
@@ -687,19 +688,30 @@ private:
              end = source_.find(follower, end + 1)) {
             if (source_.substr(0, end).ends_with(kActionEnd)) ends.push_back(end);
         }
-        if (ends.empty() || ends.front() < tagEnd) return;
-        spilledAddress_ = {closingQuote, ends.front()};
-        spillEndsOpen_ = ends.size() > 1;
+        if (ends.empty()) return;
+        if (ends.front() >= tagEnd) spilledAddress_ = {closingQuote, ends.front()};
+        firstActionEnd_ = ends.front();
+        spillEndsOpen_ = ends.size() > 1 && !holdsAFormTag(source_.substr(ends[0], ends[1] - ends[0]));
     }
 
-    // What was read after an address's first end, when the address may end later.
+    static bool holdsAFormTag(std::string_view text) {
+        for (std::size_t at = text.find('<'); at != kNone; at = text.find('<', at + 1)) {
+            const std::size_t name = at + 1 + (at + 1 < text.size() && text[at + 1] == '/' ? 1 : 0);
+            if (equalIgnoringCase(text.substr(name, 4), "form")) return true;
+        }
+        return false;
+    }
+
+    // What was read after an address's first end, when the address may end later: every
+    // setting but those read before it.
     void flagWhatASpillMayHold() {
         if (!spillEndsOpen_) return;
+        std::set<const SettingField*> before;
         for (const PlaceRange& range : ranges_) {
-            if (range.start < spilledAddress_.second) continue;
-            for (const SettingField* f : range.fields) {
-                if (!flags_.contains(f)) flag(*f, Why::NotExact);
-            }
+            if (range.start < firstActionEnd_) before.insert(range.fields.begin(), range.fields.end());
+        }
+        for (const auto& [f, value] : bound_) {
+            if (!before.contains(f) && !flags_.contains(f)) flag(*f, Why::NotExact);
         }
     }
 
@@ -1325,6 +1337,7 @@ private:
     bool respelt_ = false;
     bool markupInHotWords_ = false;
     std::pair<std::size_t, std::size_t> spilledAddress_{0, 0};  // the source bytes it covers
+    std::size_t firstActionEnd_ = 0;
     bool spillEndsOpen_ = false;
     const GumboNode* keyword_ = nullptr;
     const GumboNode* button_ = nullptr;
