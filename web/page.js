@@ -1,7 +1,8 @@
 'use strict';
-// The page's handlers. Every text they show or copy comes from the code generation's module, whose
-// editing session keeps the last preview and decides the exports; they read and fill the fields
-// and talk to the browser.
+// The page's handlers. Every text they show or copy that the window shows too comes from the code
+// generation's module, whose editing session keeps the last preview and decides the exports; they
+// read and fill the fields and talk to the browser. The page's own texts, about what the browser
+// keeps, are with the handlers that show them.
 (async () => {
   const module = await createPelmoraModule();
   const call = (name, ...args) => JSON.parse(module[name](...args));
@@ -10,7 +11,6 @@
   const texts = call('texts');
   const defaults = call('defaults');
   const settingNames = Object.keys(defaults);
-  const storageKey = 'pelmora.fields';
   const defaultFileName = 'pelmora.json';
   const errorCaption = 'Pelmora';
   // The colour fields and the colour each one is painted with before its first pick, as the window does.
@@ -27,7 +27,6 @@
   const settingsMenu = byId('mmshezhi');
   const settingsItems = byId('mmshezhi-items');
 
-  let fileInUse = null;  // the name later saves download under
   let lastPickedColor = '#FFFFFF';
   let noticeTimer = 0;
   let shownPage = null;  // the object URL the preview frame shows
@@ -50,26 +49,6 @@
       if (field.type === 'checkbox') field.checked = settings[name] === checked;
       else field.value = settings[name];
     }
-  }
-
-  function remember() {
-    try {
-      localStorage.setItem(storageKey, JSON.stringify(readFields()));
-    } catch {
-      // A browser that keeps nothing for this page: the fields last as long as the page.
-    }
-  }
-
-  function rememberedSettings() {
-    let stored = null;
-    try {
-      stored = localStorage.getItem(storageKey);
-    } catch {
-      return defaults;
-    }
-    if (stored === null) return defaults;
-    const opened = call('openSettingsFile', stored, 'the browser storage');
-    return opened.settings ?? defaults;
   }
 
   function show(text, { caption = texts.caption, error = false } = {}) {
@@ -123,8 +102,10 @@
     const typed = readFields();
     const made = ask('preview', JSON.stringify(typed));
     if (made.settings) {
-      if (made.settings.edtdizhi !== typed.edtdizhi) byId('edtdizhi').value = made.settings.edtdizhi;
-      remember();
+      if (made.settings.edtdizhi !== typed.edtdizhi) {
+        byId('edtdizhi').value = made.settings.edtdizhi;
+        storeChanged();
+      }
     }
     if (made.page !== undefined) {
       showPreview(made.page);
@@ -143,29 +124,6 @@
 
   const btnpelmoraClick = () => copyExport(ask('exportSearchBox', JSON.stringify(readFields())), texts.boxCopied);
   const btntiquClick = () => copyExport(ask('exportCombined', JSON.stringify(readFields())), texts.combinedCopied);
-
-  // The whole file is read and checked before the first field changes.
-  async function openSettingsFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const opened = call('openSettingsFile', bytes, `"${file.name}"`);
-    if (opened.error) return showError(opened.error);
-    fillFields(opened.settings);
-    fileInUse = file.name;
-    remember();
-  }
-
-  function saveSettingsFile(name) {
-    const saved = call('saveSettingsFile', JSON.stringify(readFields()));
-    if (saved.error) return showError(saved.error);
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([saved.text], { type: 'application/json' }));
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    fileInUse = name;
-  }
 
   function contrastingTextColor(hex) {
     const [red, green, blue] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
@@ -198,7 +156,7 @@
     lastPickedColor = color;
     pickingFor.value = color;
     paintColorField(pickingFor, color);
-    remember();
+    storeChanged();
     pickingFor.focus();
   });
 
@@ -214,6 +172,176 @@
       event.preventDefault();
       openColorPicker(field);
     });
+  }
+
+  // ---- The fields kept in the browser's storage ----
+  // Each copy of the page keeps its own fields, under a key holding its path: two copies opened from
+  // two folders, or served from two paths, keep two sets. The fields are written once the typing
+  // pauses and when the page is hidden, not on every key. Nothing is lost without a word: a write
+  // the browser refuses is said in the page, a stored text the page cannot read is kept aside under
+  // a key of its own, and a change another tab stored is offered, not taken or overwritten unseen.
+  const storageKey = `pelmora.fields ${location.pathname}`;
+  const earlierStorageKey = 'pelmora.fields';  // one set for every copy, as earlier versions kept it
+  const storeDelay = 300;
+  const storageNotice = byId('storagenotice');
+  const storageNoticeText = byId('storagenotice-text');
+  const storageNoticeTake = byId('storagenotice-take');
+  const storageTexts = {
+    notStored: '浏览器没有保存刚填写的设置（它的存储空间已满，或不允许本网页保存数据），关闭或刷新网页后这些设置会丢失。'
+      + '请用“设置”菜单中的“保存设置”把它们保存到文件，下次用“打开设置…”打开。',
+    refused: (error, asideKey) => `浏览器中保存的设置无法使用，本网页以默认设置打开：${error}\n`
+      + `原来保存的内容没有被覆盖，另存在浏览器存储的“${asideKey}”下。`,
+    otherTab: '另一个标签页中的本工具保存了不同的设置。本页的设置没有改动。',
+  };
+  let storedText = null;  // what the storage holds under storageKey as far as this page knows
+  let storeTimer = 0;
+  let unstored = false;  // fields changed since the last write
+  let keepStoredText = false;  // an unreadable stored text that could not be put aside
+  let notStoredSaid = false;
+  let offeredText = null;  // what another tab stored, until it is taken or the notice is closed
+
+  function showStorageNotice(text, { offer = null } = {}) {
+    storageNoticeText.textContent = text;
+    offeredText = offer;
+    storageNoticeTake.hidden = offer === null;
+    storageNotice.hidden = false;
+  }
+
+  function closeStorageNotice() {
+    storageNotice.hidden = true;
+    offeredText = null;
+  }
+
+  function sayNotStored() {
+    if (notStoredSaid) return;
+    notStoredSaid = true;
+    showStorageNotice(storageTexts.notStored);
+  }
+
+  function storeNow() {
+    clearTimeout(storeTimer);
+    if (!unstored) return;
+    if (keepStoredText) return sayNotStored();
+    const text = JSON.stringify(readFields());
+    unstored = false;
+    if (text === storedText) return;
+    try {
+      localStorage.setItem(storageKey, text);
+    } catch {
+      // Over the quota, or storage that is off: the fields last as long as the page, and the user
+      // is told once how to keep them.
+      unstored = true;
+      sayNotStored();
+      return;
+    }
+    storedText = text;
+    if (notStoredSaid) {
+      notStoredSaid = false;
+      if (storageNoticeText.textContent === storageTexts.notStored) closeStorageNotice();
+    }
+  }
+
+  function storeSoon() {
+    unstored = true;
+    clearTimeout(storeTimer);
+    storeTimer = setTimeout(storeNow, storeDelay);
+  }
+
+  function storeChanged() {
+    unstored = true;
+    storeNow();
+  }
+
+  // A key no other text is kept under: the time it was put aside, and a number if that is taken.
+  function asideKey() {
+    const base = `pelmora.unreadable ${location.pathname} ${new Date().toISOString()}`;
+    let key = base;
+    for (let number = 2; localStorage.getItem(key) !== null; number += 1) key = `${base} ${number}`;
+    return key;
+  }
+
+  // The settings the page opens with: its own stored ones, else those earlier versions kept for
+  // every copy, else the defaults.
+  function rememberedSettings() {
+    let stored;
+    let earlier;
+    try {
+      stored = localStorage.getItem(storageKey);
+      earlier = stored === null ? localStorage.getItem(earlierStorageKey) : null;
+    } catch {
+      sayNotStored();
+      return defaults;
+    }
+    if (stored === null) {
+      const opened = earlier === null ? {} : call('openSettingsFile', earlier, 'the browser storage');
+      return opened.settings ?? defaults;
+    }
+    const opened = call('openSettingsFile', stored, 'the browser storage');
+    if (opened.settings) {
+      storedText = stored;
+      return opened.settings;
+    }
+    try {
+      const aside = asideKey();
+      localStorage.setItem(aside, stored);
+      showStorageNotice(storageTexts.refused(opened.error, aside));
+    } catch {
+      // The text cannot be copied: it stays where it is and this page writes nothing over it.
+      keepStoredText = true;
+      notStoredSaid = true;
+      showStorageNotice(`${storageTexts.refused(opened.error, storageKey)}\n${storageTexts.notStored}`);
+    }
+    return defaults;
+  }
+
+  function offerOtherTabsSettings(event) {
+    if (event.storageArea !== localStorage || event.key !== storageKey || event.newValue === null) return;
+    if (event.newValue === storedText) return;
+    storedText = event.newValue;
+    if (!call('openSettingsFile', event.newValue, 'the browser storage').settings) return;
+    if (event.newValue === JSON.stringify(readFields())) return;
+    showStorageNotice(storageTexts.otherTab, { offer: event.newValue });
+  }
+
+  function takeOfferedSettings() {
+    const opened = call('openSettingsFile', offeredText, 'the browser storage');
+    closeStorageNotice();
+    if (opened.error) return showError(opened.error);
+    fillFields(opened.settings);
+    storeChanged();
+  }
+
+  byId('pnl1').addEventListener('input', storeSoon);
+  byId('pnl1').addEventListener('change', storeSoon);
+  window.addEventListener('pagehide', () => storeNow());
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') storeNow(); });
+  window.addEventListener('storage', offerOtherTabsSettings);
+  storageNoticeTake.addEventListener('click', () => takeOfferedSettings());
+  byId('storagenotice-close').addEventListener('click', closeStorageNotice);
+
+  let fileInUse = null;  // the name later saves download under
+
+  // The whole file is read and checked before the first field changes.
+  async function openSettingsFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const opened = call('openSettingsFile', bytes, `"${file.name}"`);
+    if (opened.error) return showError(opened.error);
+    fillFields(opened.settings);
+    fileInUse = file.name;
+    storeChanged();
+  }
+
+  function saveSettingsFile(name) {
+    const saved = call('saveSettingsFile', JSON.stringify(readFields()));
+    if (saved.error) return showError(saved.error);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([saved.text], { type: 'application/json' }));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    fileInUse = name;
   }
 
   // Every handler ends in the page: an unexpected failure is shown as the window shows it.
@@ -241,7 +369,7 @@
     Ndakai: () => { fileInput.value = ''; fileInput.click(); },
     Nbaocun: () => saveSettingsFile(fileInUse ?? defaultFileName),
     Nlingcun: () => saveSettingsFile(defaultFileName),
-    Nhuifu: () => { fillFields(defaults); remember(); },
+    Nhuifu: () => { fillFields(defaults); storeChanged(); },
   };
   for (const [id, action] of Object.entries(actions)) {
     byId(id).addEventListener('click', handled(async () => {
@@ -284,9 +412,6 @@
     event.preventDefault();
     await openSettingsFile(event.dataTransfer.files[0]);
   }));
-
-  byId('pnl1').addEventListener('input', remember);
-  byId('pnl1').addEventListener('change', remember);
 
   fillFields(rememberedSettings());
   document.body.dataset.ready = 'true';

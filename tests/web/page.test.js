@@ -1,19 +1,25 @@
 // pelmora.html opened from disk in Debian's browsers, driven by real clicks and keys.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFileSync, mkdtempSync } from 'node:fs';
+import { writeFileSync, mkdtempSync, mkdirSync, copyFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import {
   browserNames, launch, openPelmora, until, replaceText, fieldValues, noticeText, waitForNotice, clickMenu,
   readClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
-  searchBoxLayout, assertParsedByDoctype,
+  searchBoxLayout, assertParsedByDoctype, openAgain, reloadPelmora, storedSettings, waitForStored, storageNotice,
+  waitForStorageNotice, fillStorage, startPageServer,
 } from './support.js';
+import { pelmoraPage } from './paths.js';
 
 const boxCopied = '搜索框生成并提取成功！';
 const combinedCopied = '搜索框与自定义代码结合生成并提取完毕！';
 const previewFirst = '请先点击“调试效果”生成搜索框，再提取代码。';
 const settingsFolder = mkdtempSync(path.join(tmpdir(), 'pelmora-settings-'));
+const notStored = '浏览器没有保存刚填写的设置（它的存储空间已满，或不允许本网页保存数据），关闭或刷新网页后这些设置会丢失。'
+  + '请用“设置”菜单中的“保存设置”把它们保存到文件，下次用“打开设置…”打开。';
+const otherTabStored = '另一个标签页中的本工具保存了不同的设置。本页的设置没有改动。';
 
 // A real click in the middle of an element of the preview, which runs no script to be driven by.
 async function clickIn(page, element) {
@@ -242,7 +248,7 @@ for (const browserName of browserNames) {
       const attempts = {
         parent: `parent.document.getElementById('edtdizhi').value='stolen';${ran('parent')}`,
         top: `top.document.title='pwned';${ran('top')}`,
-        storage: `parent.localStorage.setItem('pelmora.fields','{}');${ran('storage')}`,
+        storage: `parent.localStorage.setItem('pelmora.fields '+parent.location.pathname,'{}');${ran('storage')}`,
         navigate: `top.location='${shop.address}/navigated';${ran('navigate')}`,
         clipboard: `document.oncopy=function(e){e.clipboardData.setData('text/plain','replaced');e.preventDefault()};document.execCommand('copy');${ran('clipboard')}`,
         open: `window.open('${shop.address}/opened');${ran('open')}`,
@@ -255,6 +261,8 @@ for (const browserName of browserNames) {
       await page.$eval('#mmozidingyi', (field, text) => { field.value = text; }, typed.mmozidingyi.replaceAll('\r\n', '\n'));
       await page.type('#mmozidingyi', ' ');
       await page.keyboard.press('Backspace');
+      await waitForStored(page, 'mmozidingyi', typed.mmozidingyi);
+      const stored = await storedSettings(page);
       await page.click('#btntiaoshi');
       const frame = await previewFrame(page);
 
@@ -277,8 +285,160 @@ for (const browserName of browserNames) {
       assert.equal(page.url(), pageUrl);
       assert.equal(await page.title(), title);
       assert.equal(await page.$eval('#edtdizhi', (field) => field.value), shop.address);
-      assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('pelmora.fields'))).edtreci, typed.edtreci);
+      assert.equal(await storedSettings(page), stored);
+      assert.equal(JSON.parse(stored).edtreci, typed.edtreci);
       assert.equal(await readClipboard(browser), nativeOutput([...setArguments(typed), '--print', 'box']));
+      await page.close();
+    });
+    test('a write the browser refuses is said once, the fields stay, and writing resumes with room', async () => {
+      const page = await openPelmora(browser);
+      const fillers = await fillStorage(page);
+      assert.ok(fillers.length > 0, 'the storage takes filler');
+      await replaceText(page, '#edtguanjianzi', '满了');
+      assert.deepEqual(await waitForStorageNotice(page, 'the notice of the failed write'), { text: notStored, offers: false });
+      assert.equal(await storedSettings(page), null);
+
+      // Closed, it is not said again by the next refused write (恢复默认设置 writes at once).
+      await page.click('#storagenotice-close');
+      await replaceText(page, '#edtanniuwenzi', '找');
+      await clickMenu(page, 'Nhuifu');
+      assert.deepEqual(await storageNotice(page), { text: '', offers: false });
+      assert.equal(await storedSettings(page), null);
+      await replaceText(page, '#edtguanjianzi', '还在');
+
+      // With room again, the next change is stored and remembered.
+      await page.evaluate((keys) => { for (const key of keys) localStorage.removeItem(key); }, fillers);
+      await replaceText(page, '#edtanniuwenzi', '搜');
+      await waitForStored(page, 'edtanniuwenzi', '搜');
+      await reloadPelmora(page);
+      const remembered = await fieldValues(page);
+      assert.equal(remembered.edtguanjianzi, '还在');
+      assert.equal(remembered.edtanniuwenzi, '搜');
+      await page.close();
+    });
+
+    test('a stored text the page cannot read is kept aside under a key of its own, and the user is told', async () => {
+      const defaults = JSON.parse(nativeOutput(['--print', 'settings']));
+      const page = await openPelmora(browser);
+      const rows = [
+        { stored: '{"edtgaodu": 48}', error: "setting 'edtgaodu' in the browser storage is a JSON number, not a string." },
+        { stored: '[]', error: 'the browser storage holds a JSON array, not an object of settings.' },
+      ];
+      const asideKeys = [];
+      for (const { stored, error } of rows) {
+        await page.evaluate((text) => localStorage.setItem(`pelmora.fields ${location.pathname}`, text), stored);
+        await reloadPelmora(page);
+        const shown = await waitForStorageNotice(page, 'the notice of the unreadable text');
+        const told = shown.text.match(/^浏览器中保存的设置无法使用，本网页以默认设置打开：(.*)\n原来保存的内容没有被覆盖，另存在浏览器存储的“(.*)”下。$/);
+        assert.ok(told, shown.text);
+        assert.equal(told[1], error);
+        const asideKey = told[2];
+        assert.equal(await page.evaluate((key) => localStorage.getItem(key), asideKey), stored);
+        assert.equal((await fieldValues(page)).edtgaodu, defaults.edtgaodu);
+        asideKeys.push(asideKey);
+
+        // The next change takes the settings' own key; what was put aside stays as it was.
+        await replaceText(page, '#edtgaodu', '44');
+        await waitForStored(page, 'edtgaodu', '44');
+        assert.equal(await page.evaluate((key) => localStorage.getItem(key), asideKey), stored);
+      }
+      assert.notEqual(asideKeys[0], asideKeys[1]);
+      assert.equal(await page.evaluate((key) => localStorage.getItem(key), asideKeys[0]), rows[0].stored);
+      await reloadPelmora(page);
+      assert.deepEqual(await storageNotice(page), { text: '', offers: false });
+      assert.equal((await fieldValues(page)).edtgaodu, '44');
+      await page.close();
+    });
+
+    test('a change another tab stores is offered, and taken only with its button', async () => {
+      const first = await openPelmora(browser);
+      const second = await openAgain(browser);
+      const secondBefore = await fieldValues(second);
+
+      await first.bringToFront();
+      await replaceText(first, '#edtguanjianzi', '春装');
+      await waitForStored(first, 'edtguanjianzi', '春装');
+      assert.deepEqual(await waitForStorageNotice(second, 'the offer in the second tab'), { text: otherTabStored, offers: true });
+      assert.deepEqual(await fieldValues(second), secondBefore);
+      await second.bringToFront();
+      await second.click('#storagenotice-take');
+      assert.deepEqual(await fieldValues(second), await fieldValues(first));
+      assert.deepEqual(await storageNotice(second), { text: '', offers: false });
+
+      // The other way round, the offer turned down: the first tab keeps its fields, and its next
+      // change is stored and offered to the second in turn.
+      const firstBefore = await fieldValues(first);
+      await replaceText(second, '#edtreci', '夏装|秋装');
+      await waitForStored(second, 'edtreci', '夏装|秋装');
+      assert.deepEqual(await waitForStorageNotice(first, 'the offer in the first tab'), { text: otherTabStored, offers: true });
+      await first.bringToFront();
+      await first.click('#storagenotice-close');
+      assert.deepEqual(await fieldValues(first), firstBefore);
+      await replaceText(first, '#edtanniuwenzi', '冬装');
+      await waitForStored(first, 'edtanniuwenzi', '冬装');
+      assert.deepEqual(await waitForStorageNotice(second, 'the second offer in the second tab'), { text: otherTabStored, offers: true });
+      assert.equal((await fieldValues(second)).edtreci, '夏装|秋装');
+      assert.equal(JSON.parse(await storedSettings(first)).edtreci, firstBefore.edtreci);
+      await first.close();
+      await second.close();
+    });
+
+    test('each copy of the tool keeps its own settings, opened from two folders or served from two paths', async () => {
+      const folder = mkdtempSync(path.join(tmpdir(), 'pelmora-copies-'));
+      const copies = ['shop-a', 'shop-b'].map((name) => {
+        mkdirSync(path.join(folder, name));
+        copyFileSync(pelmoraPage, path.join(folder, name, 'pelmora.html'));
+        return pathToFileURL(path.join(folder, name, 'pelmora.html')).href;
+      });
+      const server = await startPageServer(['/shop-a/pelmora.html', '/shop-b/pelmora.html']);
+      const rows = [
+        { how: 'from two folders', urls: copies },
+        { how: 'from two paths of one host', urls: ['shop-a', 'shop-b'].map((name) => `${server.address}/${name}/pelmora.html`) },
+      ];
+      for (const { how, urls: [urlA, urlB] } of rows) {
+        const a = await openPelmora(browser, urlA);
+        const b = await openAgain(browser, urlB);
+        const defaultsShown = await fieldValues(b);
+        // The storage events b gets, after the page's own listener has seen each.
+        await b.evaluate(() => {
+          window.storageEvents = 0;
+          window.addEventListener('storage', () => { window.storageEvents += 1; });
+        });
+        await a.bringToFront();
+        await replaceText(a, '#edtguanjianzi', 'A店');
+        await waitForStored(a, 'edtguanjianzi', 'A店');
+        if (how.includes('host')) {
+          await until(() => b.evaluate(() => window.storageEvents > 0), 'the storage event in the other copy');
+          assert.deepEqual(await storageNotice(b), { text: '', offers: false }, how);
+        }
+        await b.bringToFront();
+        await reloadPelmora(b);
+        assert.deepEqual(await fieldValues(b), defaultsShown, how);
+        await replaceText(b, '#edtguanjianzi', 'B店');
+        await waitForStored(b, 'edtguanjianzi', 'B店');
+        await reloadPelmora(a);
+        assert.equal((await fieldValues(a)).edtguanjianzi, 'A店', how);
+        await reloadPelmora(b);
+        assert.equal((await fieldValues(b)).edtguanjianzi, 'B店', how);
+        await a.close();
+        await b.close();
+      }
+      await server.close();
+    });
+
+    test('the settings earlier versions kept for every copy open a copy that stored none of its own', async () => {
+      const page = await openPelmora(browser);
+      const earlier = JSON.stringify({ edtguanjianzi: '旧版', edtgaodu: '36' });
+      await page.evaluate((text) => localStorage.setItem('pelmora.fields', text), earlier);
+      await reloadPelmora(page);
+      const opened = await fieldValues(page);
+      assert.deepEqual([opened.edtguanjianzi, opened.edtgaodu], ['旧版', '36']);
+      await replaceText(page, '#edtguanjianzi', '新版');
+      await waitForStored(page, 'edtguanjianzi', '新版');
+      assert.equal(JSON.parse(await storedSettings(page)).edtgaodu, '36');
+      assert.equal(await page.evaluate(() => localStorage.getItem('pelmora.fields')), earlier);
+      await reloadPelmora(page);
+      assert.equal((await fieldValues(page)).edtguanjianzi, '新版');
       await page.close();
     });
   });
