@@ -2,7 +2,7 @@
 // The page's handlers. Every text they show or copy that the window shows too comes from the code
 // generation's module, whose editing session keeps the last preview and decides the exports; they
 // read and fill the fields and talk to the browser. The page's own texts, about what the browser
-// keeps, are with the handlers that show them.
+// keeps and how it saves files, are with the handlers that show them.
 (async () => {
   const module = await createPelmoraModule();
   const call = (name, ...args) => JSON.parse(module[name](...args));
@@ -319,29 +319,121 @@
   storageNoticeTake.addEventListener('click', () => takeOfferedSettings());
   byId('storagenotice-close').addEventListener('click', closeStorageNotice);
 
-  let fileInUse = null;  // the name later saves download under
+  // ---- Settings files ----
+  // Where the browser lets the page write files (the File System Access API, in Chromium-based
+  // browsers), 打开设置… keeps the file it opened and 保存设置 writes that file in place, whole or not
+  // at all; 另存为… and a first 保存设置 ask for a file. Elsewhere the page can only download: both
+  // ask for the name, given the opened file's, and say that the browser saves a new file. The
+  // pickers are looked up on each use, so that a test can give the page a real file's handle.
+  const settingsFileTypes = [{ description: '设置文件', accept: { 'application/json': ['.json'] } }];
+  const saveNameDialog = byId('savename');
+  const saveNameField = byId('savename-name');
+  const fileTexts = {
+    saved: (name) => `设置已保存到“${name}”。`,
+    notWritable: (name) => `浏览器不允许本网页写入“${name}”，设置没有保存。请用“另存为…”另选一个文件。`,
+  };
+  let fileInUse = null;  // { name, handle }: the handle where the browser gave one to write into
+
+  const canWriteFiles = () => typeof window.showOpenFilePicker === 'function' && typeof window.showSaveFilePicker === 'function';
+  const cancelled = (error) => error?.name === 'AbortError';
 
   // The whole file is read and checked before the first field changes.
-  async function openSettingsFile(file) {
+  async function openSettingsFile(file, handle = null) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const opened = call('openSettingsFile', bytes, `"${file.name}"`);
     if (opened.error) return showError(opened.error);
     fillFields(opened.settings);
-    fileInUse = file.name;
+    fileInUse = { name: file.name, handle };
     storeChanged();
   }
 
-  function saveSettingsFile(name) {
-    const saved = call('saveSettingsFile', JSON.stringify(readFields()));
-    if (saved.error) return showError(saved.error);
+  async function chooseSettingsFile() {
+    if (!canWriteFiles()) {
+      fileInput.value = '';
+      fileInput.click();
+      return;
+    }
+    let handles;
+    try {
+      handles = await window.showOpenFilePicker({ types: settingsFileTypes });
+    } catch (error) {
+      if (cancelled(error)) return;
+      throw error;
+    }
+    await openSettingsFile(await handles[0].getFile(), handles[0]);
+  }
+
+  // The stream writes a file of its own beside the file and puts it in the file's place on close:
+  // a write that fails leaves the file as it was.
+  async function writeWhole(handle, text) {
+    if (typeof handle.queryPermission === 'function'
+        && (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted'
+        && (await handle.requestPermission({ mode: 'readwrite' })) !== 'granted') {
+      throw new Error(fileTexts.notWritable(handle.name));
+    }
+    const writable = await handle.createWritable();
+    try {
+      await writable.write(text);
+      await writable.close();
+    } catch (error) {
+      await writable.abort().catch(() => {});
+      throw error;
+    }
+  }
+
+  async function saveIntoFile(text, askName) {
+    let handle = askName ? null : fileInUse?.handle;
+    if (!handle) {
+      try {
+        handle = await window.showSaveFilePicker({ suggestedName: fileInUse?.name ?? defaultFileName, types: settingsFileTypes });
+      } catch (error) {
+        if (cancelled(error)) return;
+        throw error;
+      }
+    }
+    await writeWhole(handle, text);
+    fileInUse = { name: handle.name, handle };
+    show(fileTexts.saved(handle.name));
+  }
+
+  // A name the download can take: no folder in it, and the settings files' extension.
+  function downloadName(typed) {
+    const name = typed.replace(/[\\/:*?"<>|\u0000-\u001f]/g, '_').trim();
+    if (name === '' || name === '.json') return defaultFileName;
+    return /\.json$/i.test(name) ? name : `${name}.json`;
+  }
+
+  function askDownloadName() {
+    saveNameField.value = fileInUse?.name ?? defaultFileName;
+    saveNameDialog.returnValue = '';
+    saveNameDialog.showModal();
+    const stem = saveNameField.value.replace(/\.json$/i, '').length;
+    saveNameField.setSelectionRange(0, stem);
+    return new Promise((resolve) => {
+      saveNameDialog.addEventListener('close', () => {
+        resolve(saveNameDialog.returnValue === 'save' ? downloadName(saveNameField.value) : null);
+      }, { once: true });
+    });
+  }
+
+  function download(text, name) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([saved.text], { type: 'application/json' }));
+    link.href = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
     link.download = name;
     document.body.append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    fileInUse = name;
+  }
+
+  async function saveSettingsFile({ askName }) {
+    const saved = call('saveSettingsFile', JSON.stringify(readFields()));
+    if (saved.error) return showError(saved.error);
+    if (canWriteFiles()) return saveIntoFile(saved.text, askName);
+    const name = await askDownloadName();
+    if (name === null) return;
+    download(saved.text, name);
+    fileInUse = { name, handle: null };
   }
 
   // Every handler ends in the page: an unexpected failure is shown as the window shows it.
@@ -366,9 +458,9 @@
     // New versions and the video tutorials share one download page.
     N1: () => window.open(texts.downloadPage, '_blank', 'noopener'),
     N2: () => window.open(texts.downloadPage, '_blank', 'noopener'),
-    Ndakai: () => { fileInput.value = ''; fileInput.click(); },
-    Nbaocun: () => saveSettingsFile(fileInUse ?? defaultFileName),
-    Nlingcun: () => saveSettingsFile(defaultFileName),
+    Ndakai: chooseSettingsFile,
+    Nbaocun: () => saveSettingsFile({ askName: false }),
+    Nlingcun: () => saveSettingsFile({ askName: true }),
     Nhuifu: () => { fillFields(defaults); storeChanged(); },
   };
   for (const [id, action] of Object.entries(actions)) {
@@ -393,6 +485,7 @@
     return { item, key: parts.at(-1).toLowerCase(), ctrl: parts.includes('Ctrl'), shift: parts.includes('Shift') };
   });
   document.addEventListener('keydown', (event) => {
+    if (saveNameDialog.open) return;
     if (event.key === 'Escape') return closeSettingsMenu();
     const shortcut = shortcuts.find(({ key, ctrl, shift }) =>
       event.key.toLowerCase() === key && (event.ctrlKey || event.metaKey) === ctrl && event.shiftKey === shift);

@@ -9,7 +9,7 @@ import {
   browserNames, launch, openPelmora, until, replaceText, fieldValues, noticeText, waitForNotice, clickMenu,
   readClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
   searchBoxLayout, assertParsedByDoctype, openAgain, reloadPelmora, storedSettings, waitForStored, storageNotice,
-  waitForStorageNotice, fillStorage, startPageServer,
+  waitForStorageNotice, fillStorage, withoutFilePickers, startPageServer,
 } from './support.js';
 import { pelmoraPage } from './paths.js';
 
@@ -20,6 +20,22 @@ const settingsFolder = mkdtempSync(path.join(tmpdir(), 'pelmora-settings-'));
 const notStored = '浏览器没有保存刚填写的设置（它的存储空间已满，或不允许本网页保存数据），关闭或刷新网页后这些设置会丢失。'
   + '请用“设置”菜单中的“保存设置”把它们保存到文件，下次用“打开设置…”打开。';
 const otherTabStored = '另一个标签页中的本工具保存了不同的设置。本页的设置没有改动。';
+const savedInto = (name) => `设置已保存到“${name}”。`;
+
+// The name the save dialog offers, then the name given with real keys (none: the offered one).
+async function nameTheDownload(page, typed = null) {
+  const field = await page.waitForSelector('#savename-name', { visible: true });
+  const offered = await field.evaluate((input) => input.value);
+  if (typed !== null) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('a');
+    await page.keyboard.up('Control');
+    await page.keyboard.type(typed);
+  }
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#savename', { hidden: true });
+  return offered;
+}
 
 // A real click in the middle of an element of the preview, which runs no script to be driven by.
 async function clickIn(page, element) {
@@ -170,6 +186,7 @@ for (const browserName of browserNames) {
 
     test('a settings file opens whole, a broken one changes nothing, and the fields save as pelmora-gen reads them', async () => {
       const page = await openPelmora(browser);
+      await withoutFilePickers(page);
       // An https address, which the modern layout's rule leaves as it is in pelmora-gen's print-out.
       const good = path.join(settingsFolder, `good-${browserName}.json`);
       writeFileSync(good, JSON.stringify({ edtdizhi: 'https://pelmora.taobao.com', edtgaodu: '48', edtreci: '裙|鞋', chkxiandai: '1' }));
@@ -193,7 +210,8 @@ for (const browserName of browserNames) {
 
       await replaceText(page, '#edtguanjianzi', '新品');
       await clickMenu(page, 'Nlingcun');
-      const saved = await waitForDownload(downloads, 'pelmora.json');
+      assert.equal(await nameTheDownload(page), `good-${browserName}.json`);
+      const saved = await waitForDownload(downloads, `good-${browserName}.json`);
       const savedPath = path.join(settingsFolder, `saved-${browserName}.json`);
       writeFileSync(savedPath, saved);
       assert.equal(nativeOutput(['--settings', savedPath, '--print', 'settings']), saved.toString('utf8'));
@@ -441,5 +459,102 @@ for (const browserName of browserNames) {
       assert.equal((await fieldValues(page)).edtguanjianzi, '新版');
       await page.close();
     });
+
+    test('without file access, both saves ask for the name, offer the opened file\'s, and download', async () => {
+      const page = await openPelmora(browser);
+      await withoutFilePickers(page);
+      const opened = path.join(settingsFolder, `shop-${browserName}.json`);
+      writeFileSync(opened, JSON.stringify({ edtguanjianzi: '旧款' }));
+      await clickMenu(page, 'Ndakai');
+      await (await page.$('#settingsfile')).uploadFile(opened);
+      await until(async () => (await fieldValues(page)).edtguanjianzi === '旧款', 'the opened file\'s fields');
+      assert.match(await page.$eval('#savename-note', (note) => note.textContent), /新文件下载/);
+      const rows = [
+        { menu: 'Nbaocun', typed: null, offered: `shop-${browserName}.json`, saved: `shop-${browserName}.json`, keyword: '新款' },
+        { menu: 'Nlingcun', typed: `copy-${browserName}`, offered: `shop-${browserName}.json`, saved: `copy-${browserName}.json`, keyword: '副本' },
+        { menu: 'Nbaocun', typed: `old/last-${browserName}.json`, offered: `copy-${browserName}.json`, saved: `old_last-${browserName}.json`, keyword: '末版' },
+      ];
+      for (const { menu, typed, offered, saved, keyword } of rows) {
+        await replaceText(page, '#edtguanjianzi', keyword);
+        await clickMenu(page, menu);
+        assert.equal(await nameTheDownload(page, typed), offered, menu);
+        const text = await waitForDownload(downloads, saved);
+        assert.equal(JSON.parse(text).edtguanjianzi, keyword, saved);
+      }
+      // Escape closes the dialog and the name in use stays.
+      await clickMenu(page, 'Nlingcun');
+      await page.waitForSelector('#savename-name', { visible: true });
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#savename', { hidden: true });
+      await clickMenu(page, 'Nbaocun');
+      assert.equal(await nameTheDownload(page, `escaped-${browserName}`), `old_last-${browserName}.json`);
+      await waitForDownload(downloads, `escaped-${browserName}.json`);
+      await page.close();
+    });
+
+    if (browserName === 'chromium') {
+      // Files in the origin's private file system stand for the user's: the page's pickers, which a
+      // test cannot click, are given their handles. That file system needs a page from a host.
+      test('保存设置 writes the opened file in place, 另存为… asks for another, and later saves go there', async () => {
+        const server = await startPageServer(['/pelmora.html']);
+        const page = await openPelmora(browser, `${server.address}/pelmora.html`);
+        await page.evaluate(async (text) => {
+          const root = await navigator.storage.getDirectory();
+          const shop = await root.getFileHandle('shop.json', { create: true });
+          const writable = await shop.createWritable();
+          await writable.write(text);
+          await writable.close();
+          window.testFiles = { shop, copy: await root.getFileHandle('copy.json', { create: true }) };
+          window.pickerCalls = [];
+          window.showOpenFilePicker = async () => { window.pickerCalls.push('open'); return [window.testFiles.shop]; };
+          window.showSaveFilePicker = async ({ suggestedName }) => {
+            window.pickerCalls.push(`save as, offering ${suggestedName}`);
+            return window.testFiles.copy;
+          };
+        }, JSON.stringify({ edtgaodu: '48', edtguanjianzi: '旧款' }));
+        const fileText = (name) => page.evaluate((file) => window.testFiles[file].getFile().then((opened) => opened.text()), name);
+        const asNativeReadsIt = (text) => {
+          const file = path.join(settingsFolder, 'read-back.json');
+          writeFileSync(file, text);
+          return nativeOutput(['--settings', file, '--print', 'settings']);
+        };
+
+        await clickMenu(page, 'Ndakai');
+        await until(async () => (await fieldValues(page)).edtgaodu === '48', 'the opened file\'s fields');
+        const steps = [
+          { menu: 'Nbaocun', keyword: '新款', into: 'shop', calls: ['open'] },
+          { menu: 'Nlingcun', keyword: '副本', into: 'copy', calls: ['open', 'save as, offering shop.json'] },
+          { menu: 'Nbaocun', keyword: '再改', into: 'copy', calls: ['open', 'save as, offering shop.json'] },
+        ];
+        const expected = { shop: null, copy: '' };
+        for (const { menu, keyword, into, calls } of steps) {
+          await replaceText(page, '#edtguanjianzi', keyword);
+          await clickMenu(page, menu);
+          await waitForNotice(page, savedInto(`${into}.json`));
+          const text = await fileText(into);
+          assert.equal(asNativeReadsIt(text), text, menu);
+          assert.deepEqual([JSON.parse(text).edtguanjianzi, JSON.parse(text).edtgaodu], [keyword, '48'], menu);
+          expected[into] = text;
+          assert.deepEqual({ shop: await fileText('shop'), copy: await fileText('copy') }, expected, menu);
+          assert.deepEqual(await page.evaluate(() => window.pickerCalls), calls, menu);
+          await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+        }
+        await page.close();
+
+        // With no file opened, 保存设置 asks, offering the default name.
+        const fresh = await openPelmora(browser, `${server.address}/pelmora.html`);
+        await fresh.evaluate(async () => {
+          const root = await navigator.storage.getDirectory();
+          const chosen = await root.getFileHandle('chosen.json', { create: true });
+          window.offered = null;
+          window.showSaveFilePicker = async ({ suggestedName }) => { window.offered = suggestedName; return chosen; };
+        });
+        await clickMenu(fresh, 'Nbaocun');
+        await waitForNotice(fresh, savedInto('chosen.json'));
+        assert.equal(await fresh.evaluate(() => window.offered), 'pelmora.json');
+        await fresh.close();
+        await server.close();
+      });
+    }
   });
 }

@@ -176,6 +176,14 @@ export function fillStorage(page) {
   });
 }
 
+// The page as a browser without the File System Access API has it: it can only download.
+export async function withoutFilePickers(page) {
+  await page.evaluate(() => {
+    window.showOpenFilePicker = undefined;
+    window.showSaveFilePicker = undefined;
+  });
+}
+
 export const noticeText = (page) => page.$eval('#notice', (notice) => notice.textContent);
 
 export async function waitForNotice(page, text) {
