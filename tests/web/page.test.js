@@ -492,6 +492,30 @@ for (const browserName of browserNames) {
       await page.close();
     });
 
+    if (browserName === 'firefox') {
+      // Firefox started with its storage off, as where site data is blocked.
+      test('with the browser\'s storage off, the page says so once and works on', async () => {
+        const { browser: storageless } = await launch('firefox', { 'dom.storage.enabled': false });
+        try {
+          const page = await storageless.newPage();
+          await page.goto(pageUrl);
+          await page.waitForSelector('body[data-ready]');
+          assert.deepEqual(await waitForStorageNotice(page, 'the notice at the start'), { text: notStored, offers: false });
+          await page.click('#storagenotice-close');
+          await replaceText(page, '#edtguanjianzi', '不存');
+          await clickMenu(page, 'Nhuifu');
+          assert.deepEqual(await storageNotice(page), { text: '', offers: false });
+          await replaceText(page, '#edtguanjianzi', '不存');
+          await page.click('#btntiaoshi');
+          const frame = await previewFrame(page);
+          const keyword = await frame.waitForSelector('input[name="keyword"]');
+          assert.equal(await keyword.evaluate((field) => field.value), '不存');
+        } finally {
+          await storageless.close();
+        }
+      });
+    }
+
     if (browserName === 'chromium') {
       // Files in the origin's private file system stand for the user's: the page's pickers, which a
       // test cannot click, are given their handles. That file system needs a page from a host.

@@ -16,7 +16,8 @@ export const deadline = 60000;  // browsers start slowly on a loaded machine
 const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
 export const browserNames = (process.env.PELMORA_BROWSERS ?? 'chromium,firefox').split(',');
 
-export async function launch(name) {
+// `prefs`: Firefox's preferences beyond the downloads' (storage turned off, say).
+export async function launch(name, prefs = {}) {
   const downloads = mkdtempSync(path.join(tmpdir(), `pelmora-downloads-${name}-`));
   const browser = name === 'firefox'
     ? await puppeteer.launch({
@@ -27,6 +28,7 @@ export async function launch(name) {
         'browser.download.useDownloadDir': true,
         'browser.download.always_ask_before_handling_new_types': false,
         'browser.download.start_downloads_in_tmp_dir': false,
+        ...prefs,
       },
     })
     : await puppeteer.launch({
