@@ -1,5 +1,6 @@
 #include "windowsubjects.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,8 @@ private:
 class ToolWindow final : public Subject {
 public:
     ToolWindow() : engineStart_(*this), window_(std::make_unique<Tfrmpelmora>(services())) {
+        // Measured are the clicks of 调试效果, each the only preview.
+        window_->findChild<QAction*>(QStringLiteral("Nshishiyulan"))->trigger();
         auto* browserArea = window_->findChild<pelmora::DeferredBrowser*>(QStringLiteral("pnlliulanqi"));
         QObject::connect(browserArea, &pelmora::DeferredBrowser::browserSet, [this](QWebEngineView* browser) {
             watchStartPage(*browser);

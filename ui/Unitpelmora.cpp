@@ -8,15 +8,19 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
+#include "codegen/codereader.h"
 #include "codegen/concat.h"
 #include "codegen/settingsfile.h"
 #include "ui/panel/codebuffer.h"
+#include "ui/panel/codereaddialog.h"
 #include "ui/panel/colorfields.h"
 #include "ui/services/colorpicker.h"
 #include "ui/panel/crlftext.h"
@@ -44,6 +48,8 @@ constexpr QSize kClientSize(1084, 792);
 // The browser area's height below which the panel scrolls instead: a banner 150 pixels high and
 // the search box over it stay in sight.
 constexpr int kBrowserAreaMinimumHeight = 200;
+// How long typing pauses before a live preview.
+constexpr int kLivePreviewPauseMs = 150;
 const QString kNoticeCaption = QString::fromUtf8(notices::kCaption);
 const QString kPickColorDescription = QString::fromUtf8(notices::kPickColorDescription);
 
@@ -120,6 +126,7 @@ Tfrmpelmora::Tfrmpelmora(const WindowServices& services, QWidget* parent)
     takeSettingsFileDrops();
     placeAtScreenCentre();
     FormCreate();
+    watchEditsForLivePreview();
     services_.engineStart->schedule(*this,
                                     [this] { runHandler(this, *services_.messages, [this] { setUpBrowser(); }); });
 }
@@ -196,7 +203,9 @@ void Tfrmpelmora::connectHandlers() {
     connect(ui_->Ndakai, &QAction::triggered, this, &Tfrmpelmora::NdakaiClick);
     connect(ui_->Nbaocun, &QAction::triggered, this, &Tfrmpelmora::NbaocunClick);
     connect(ui_->Nlingcun, &QAction::triggered, this, &Tfrmpelmora::NlingcunClick);
+    connect(ui_->Ndaima, &QAction::triggered, this, &Tfrmpelmora::NdaimaClick);
     connect(ui_->Nhuifu, &QAction::triggered, this, &Tfrmpelmora::NhuifuClick);
+    connect(ui_->Nshishiyulan, &QAction::triggered, this, &Tfrmpelmora::NshishiyulanClick);
 }
 
 // A line edit has no double-click signal; the window's event filter serves all colour fields,
@@ -239,12 +248,61 @@ void Tfrmpelmora::addWarningLine() {
     ui_->clientLayout->setStretchFactor(ui_->pnlliulanqi, 1);
 }
 
+void Tfrmpelmora::showWarnings(const QStringList& texts) {
+    warningLine_->setText(texts.isEmpty() ? QString() : QStringLiteral("注意：") + texts.join(u'；'));
+    warningLine_->setVisible(!texts.isEmpty());
+}
+
+// With live preview on, each edit previews once typing pauses, a check box at once; the first
+// replaces the start page.
+void Tfrmpelmora::watchEditsForLivePreview() {
+    livePreviewTimer_ = new QTimer(this);
+    livePreviewTimer_->setSingleShot(true);
+    connect(livePreviewTimer_, &QTimer::timeout, this, &Tfrmpelmora::showLivePreview);
+    watchFieldChanges(*this, *this, [this](FieldChange change) {
+        scheduleLivePreview(change == FieldChange::Typed ? kLivePreviewPauseMs : 0);
+    });
+}
+
+void Tfrmpelmora::scheduleLivePreview(int delayMs) {
+    if (ui_->Nshishiyulan->isChecked()) livePreviewTimer_->start(delayMs);
+}
+
+// Nothing pops up while typing: a number that is no whole number keeps the preview shown and
+// says so on the warnings line; the shop address is rewritten for the preview only, and no
+// preview file is written.
+void Tfrmpelmora::showLivePreview() {
+    runHandler(this, *services_.messages, [this] {
+        QStringList notes = std::exchange(readNotes_, {});
+        const Settings typed = settingsFromFields(*this);
+        if (livePreviewed_ == typed) return;
+        livePreviewed_ = typed;
+        session_.livePreview(typed);
+        if (const std::optional<LayoutWarning>& problem = session_.liveProblem()) {
+            showWarnings(notes << QString::fromStdString(problem->chinese));
+            return;
+        }
+        setPlainText(bufferOrThrow(mmoboxcode_), session_.searchBoxCode());
+        for (const LayoutWarning& warning : session_.warnings()) notes << QString::fromStdString(warning.chinese);
+        showWarnings(notes);
+        showInBrowser(previewServer_->serve(previewFile_.fileName(), QByteArray::fromStdString(session_.previewPage())),
+                      PageScripts::Off);
+    });
+}
+
+void Tfrmpelmora::NshishiyulanClick() {
+    runHandler(this, *services_.messages, [this] {
+        if (!ui_->Nshishiyulan->isChecked()) return livePreviewTimer_->stop();
+        livePreviewed_.reset();
+        scheduleLivePreview(0);
+    });
+}
+
 // What the code of this preview will not show as the fields say, each naming its field.
 void Tfrmpelmora::showLayoutWarnings() {
     QStringList texts;
     for (const LayoutWarning& warning : session_.warnings()) texts << QString::fromStdString(warning.chinese);
-    warningLine_->setText(texts.isEmpty() ? QString() : QStringLiteral("注意：") + texts.join(u'；'));
-    warningLine_->setVisible(!texts.isEmpty());
+    showWarnings(texts);
 }
 
 void Tfrmpelmora::takeSettingsFileDrops() {
@@ -305,6 +363,9 @@ void Tfrmpelmora::btntiaoshiClick() {
         session_.preview(typed);
         const std::string& address = session_.lastPreview().settings.edtdizhi;
         if (address != typed.edtdizhi) ui_->edtdizhi->setText(QString::fromStdString(address));
+        // The address written back is no edit to preview again.
+        livePreviewed_ = settingsFromFields(*this);
+        livePreviewTimer_->stop();
         setPlainText(bufferOrThrow(mmoboxcode_), session_.searchBoxCode());
         showLayoutWarnings();
         const std::string& page = session_.previewPage();
@@ -373,8 +434,21 @@ void Tfrmpelmora::NlingcunClick() {
     runHandler(this, *services_.messages, [this] { saveSettingsFileAs(); });
 }
 
+// Window-modal: the dialog is answered while the window waits, and goes when it closes.
+void Tfrmpelmora::NdaimaClick() {
+    runHandler(this, *services_.messages, [this] {
+        auto* dialog = new CodeReadDialog(this, *services_.messages, *services_.files, settingsFolder(),
+                                          [this](std::string_view code) { readSettingsFromCode(code); });
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+}
+
 void Tfrmpelmora::NhuifuClick() {
-    runHandler(this, *services_.messages, [this] { fillFieldsWithSettings(*this, pelmora::defaultSettings()); });
+    runHandler(this, *services_.messages, [this] {
+        fillFieldsWithSettings(*this, pelmora::defaultSettings());
+        scheduleLivePreview(0);
+    });
 }
 
 void Tfrmpelmora::FormDragDrop(const QString& path) {
@@ -391,6 +465,21 @@ void Tfrmpelmora::openSettingsFile(const QString& path) {
     const std::string origin = pelmora::concat("\"", path.toStdString(), "\"");
     fillFieldsWithSettings(*this, pelmora::parseSettingsFile(readFileBytes(path), origin));
     useSettingsFile(path);
+    scheduleLivePreview(0);
+}
+
+// The code is read whole, starting from the fields, before the first field changes: a search box
+// code alone keeps the banner's fields. The settings file in use stays in use, so that closing
+// asks before losing what the code changed.
+void Tfrmpelmora::readSettingsFromCode(std::string_view code) {
+    const ReadCode read = readCode(code, settingsFromFields(*this));
+    fillFieldsWithSettings(*this, read.settings);
+    QStringList texts;
+    for (const ReadWarning& warning : read.warnings) texts << QString::fromStdString(warning.chinese);
+    showWarnings(texts);
+    if (!ui_->Nshishiyulan->isChecked()) return;
+    readNotes_ = texts;
+    scheduleLivePreview(0);
 }
 
 void Tfrmpelmora::saveSettingsFileAs() {
@@ -426,6 +515,7 @@ void Tfrmpelmora::pickColorFor(QLineEdit& field) {
         lastPickedColor_ = *picked;
         field.setText(ColorToHex(*picked));
         paintColorField(field, *picked);
+        scheduleLivePreview(0);
     });
 }
 

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QFont>
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "codegen/editingsession.h"
 #include "ui/preview/previewfile.h"
@@ -19,6 +21,7 @@ class Tfrmpelmora;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class QUrl;
 class QWebEngineProfile;
 
@@ -56,7 +59,9 @@ public slots:
     void NdakaiClick();
     void NbaocunClick();
     void NlingcunClick();
+    void NdaimaClick();  // opens the dialog that reads the settings from a code
     void NhuifuClick();
+    void NshishiyulanClick();  // live preview turned on or off
     void edtguanjianziseDblClick();
     void edtsexiDblClick();
     void edtreciseDblClick();
@@ -81,7 +86,12 @@ private:
     void reportMissingPreview();
     void showNotice(const QString& text);  // in a box without an icon
     void addWarningLine();
+    void showWarnings(const QStringList& texts);
     void showLayoutWarnings();
+    void watchEditsForLivePreview();
+    void scheduleLivePreview(int delayMs);
+    void showLivePreview();
+    void readSettingsFromCode(std::string_view code);
     void takeSettingsFileDrops();
     QString settingsFolder() const;
     void openSettingsFile(const QString& path);
@@ -100,7 +110,9 @@ private:
     // outside that span.
     QPlainTextEdit* mmoboxcode_ = nullptr;
     QPlainTextEdit* mmoallcode_ = nullptr;
-    QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say
+    // lblwarnings: what the last preview's code will not show as the fields say, or what the
+    // last code read could not give back exactly
+    QLabel* warningLine_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;
     pelmora::PreviewServer* previewServer_ = nullptr;
     // Whether the page of the address last shown runs scripts; the browser, once the engine has
@@ -109,6 +121,11 @@ private:
     pelmora::PreviewFile previewFile_{QStringLiteral("files.html")};
     // What the last preview made and what the exports give; the code buffers show its texts.
     pelmora::EditingSession session_;
+    // Live preview: the pause after an edit, the fields last previewed, and what reading a code
+    // said, shown with the preview that follows it.
+    QTimer* livePreviewTimer_ = nullptr;
+    std::optional<pelmora::Settings> livePreviewed_;
+    QStringList readNotes_;
 
     // The settings file last opened or saved, and the fields as they were then.
     struct SettingsFileInUse {

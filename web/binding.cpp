@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/codereader.h"
 #include "codegen/editingsession.h"
 #include "codegen/generation.h"
 #include "codegen/settings.h"
@@ -96,10 +97,20 @@ public:
         return replyOf([&](Json& object) {
             session_.preview(parseSettingsFile(settingsJson, kPageOrigin));
             object["settings"] = settingsObject(session_.lastPreview().settings);
-            object["searchBoxCode"] = session_.searchBoxCode();
-            Json& warnings = object["warnings"] = Json::array();
-            for (const LayoutWarning& warning : session_.warnings()) warnings.push_back(warning.chinese);
-            object["page"] = session_.previewPage();
+            previewShown(object);
+        });
+    }
+
+    // A live preview after an edit: the same as "调试效果", or "problem" (Chinese, naming the
+    // field) when a number is no whole number, the last preview then standing.
+    std::string livePreview(const std::string& settingsJson) {
+        return replyOf([&](Json& object) {
+            session_.livePreview(parseSettingsFile(settingsJson, kPageOrigin));
+            if (const std::optional<LayoutWarning>& problem = session_.liveProblem()) {
+                object["problem"] = problem->chinese;
+                return;
+            }
+            previewShown(object);
         });
     }
 
@@ -118,6 +129,14 @@ public:
     }
 
 private:
+    // The search box code, the warnings and the page of the last preview.
+    void previewShown(Json& object) {
+        object["searchBoxCode"] = session_.searchBoxCode();
+        Json& warnings = object["warnings"] = Json::array();
+        for (const LayoutWarning& warning : session_.warnings()) warnings.push_back(warning.chinese);
+        object["page"] = session_.previewPage();
+    }
+
     static void exported(Json& object, std::optional<std::string_view> code) {
         if (code) object["code"] = std::string(*code);
         else object["previewFirst"] = notices::kPreviewFirst;
@@ -129,6 +148,22 @@ private:
 // A settings file's bytes as they came from the disk, checked whole before any field changes.
 std::string openSettingsFile(const std::string& bytes, const std::string& origin) {
     return replyOf([&](Json& object) { object["settings"] = settingsObject(parseSettingsFile(bytes, origin)); });
+}
+
+// "从代码读入…": the settings a code holds, starting from the page's fields, and the Chinese text of
+// each thing it could not give back exactly; a code that is not read gives its Chinese text as
+// the window's error box does, and no settings. The code comes as bytes, pasted or from a file.
+std::string readCode(const std::string& code, const std::string& settingsJson) {
+    return replyOf([&](Json& object) {
+        try {
+            const ReadCode read = pelmora::readCode(code, parseSettingsFile(settingsJson, kPageOrigin));
+            object["settings"] = settingsObject(read.settings);
+            Json& warnings = object["warnings"] = Json::array();
+            for (const ReadWarning& warning : read.warnings) warnings.push_back(warning.chinese);
+        } catch (const CodeReadError& error) {
+            object["error"] = notices::errorSentence(error.chinese());
+        }
+    });
 }
 
 std::string saveSettingsFile(const std::string& settingsJson) {
@@ -158,9 +193,11 @@ EMSCRIPTEN_BINDINGS(pelmora) {
     emscripten::class_<pelmora::web::PageSession>("PageSession")
         .constructor<>()
         .function("preview", &pelmora::web::PageSession::preview)
+        .function("livePreview", &pelmora::web::PageSession::livePreview)
         .function("exportSearchBox", &pelmora::web::PageSession::exportSearchBox)
         .function("exportCombined", &pelmora::web::PageSession::exportCombined);
     emscripten::function("openSettingsFile", &pelmora::web::openSettingsFile);
     emscripten::function("saveSettingsFile", &pelmora::web::saveSettingsFile);
+    emscripten::function("readCode", &pelmora::web::readCode);
     emscripten::function("texts", &pelmora::web::texts);
 }

@@ -28,6 +28,11 @@ def text_property(widget, name):
     return found.text or "" if found is not None else ""
 
 
+def bool_property(widget, name):
+    found = widget.find(f"property[@name='{name}']/bool")
+    return found is not None and found.text == "true"
+
+
 def hint(widget):
     tip = text_property(widget, "toolTip")
     return f' title="{attribute(tip)}"' if tip else ""
@@ -88,7 +93,11 @@ def menu_item(window, name):
     keys = f' data-shortcut="{shortcut}" aria-keyshortcuts="{shortcut.replace("Ctrl", "Control")}"' if shortcut else ""
     shown = f'<span class="shortcut">{shortcut}</span>' if shortcut else ""
     access = f' accesskey="{key}"' if key else ""
-    return f'<button type="button" role="menuitem" id="{name}"{access}{keys}>{html.escape(caption)}{shown}</button>'
+    # A checkable action is a menu item that is checked or not.
+    role = ' role="menuitem"'
+    if bool_property(action, "checkable"):
+        role = f' role="menuitemcheckbox" aria-checked="{str(bool_property(action, "checked")).lower()}"'
+    return f'<button type="button"{role} id="{name}"{access}{keys}{hint(action)}>{html.escape(caption)}{shown}</button>'
 
 
 def menu_bar(window):

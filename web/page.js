@@ -107,11 +107,53 @@
         storeChanged();
       }
     }
+    // The address written back is no edit to preview again.
+    clearTimeout(livePreviewTimer);
+    livePreviewed = JSON.stringify(readFields());
     if (made.page !== undefined) {
       showPreview(made.page);
       showWarnings(made.warnings);
     }
     if (made.error) showError(made.error);
+  }
+
+  // Live preview: each edit previews once typing pauses, a check box, a colour picked or a file
+  // opened at once; the first edit replaces the start page. Nothing pops up: a number that is no
+  // whole number keeps the preview shown and says so among the warnings; the shop address is
+  // rewritten for the preview only.
+  const livePreviewItem = byId('Nshishiyulan');
+  const livePreviewPauseMs = 150;
+  let livePreviewTimer = 0;
+  let livePreviewed = null;  // the fields last previewed, as sent
+  let readNotes = [];  // what reading a code said, shown with the preview that follows it
+  const livePreviewOn = () => livePreviewItem.getAttribute('aria-checked') === 'true';
+
+  function scheduleLivePreview(delayMs) {
+    if (!livePreviewOn()) return;
+    clearTimeout(livePreviewTimer);
+    livePreviewTimer = setTimeout(handled(showLivePreview), delayMs);
+  }
+
+  function showLivePreview() {
+    const notes = readNotes;
+    readNotes = [];
+    const typed = JSON.stringify(readFields());
+    if (typed === livePreviewed) return;
+    livePreviewed = typed;
+    const made = ask('livePreview', typed);
+    if (made.error) return showError(made.error);
+    if (made.problem) return showWarnings([...notes, made.problem]);
+    showPreview(made.page);
+    showWarnings([...notes, ...made.warnings]);
+  }
+
+  function toggleLivePreview() {
+    const on = !livePreviewOn();
+    livePreviewItem.setAttribute('aria-checked', String(on));
+    clearTimeout(livePreviewTimer);
+    if (!on) return;
+    livePreviewed = null;
+    scheduleLivePreview(0);
   }
 
   // Copies what the export gives; where the user must preview first, says so instead.
@@ -157,6 +199,7 @@
     pickingFor.value = color;
     paintColorField(pickingFor, color);
     storeChanged();
+    scheduleLivePreview(0);
     pickingFor.focus();
   });
 
@@ -309,6 +352,7 @@
     if (opened.error) return showError(opened.error);
     fillFields(opened.settings);
     storeChanged();
+    scheduleLivePreview(0);
   }
 
   byId('pnl1').addEventListener('input', storeSoon);
@@ -345,6 +389,7 @@
     fillFields(opened.settings);
     fileInUse = { name: file.name, handle };
     storeChanged();
+    scheduleLivePreview(0);
   }
 
   async function chooseSettingsFile() {
@@ -450,6 +495,55 @@
     settingsMenu.setAttribute('aria-expanded', 'false');
   }
 
+  // "从代码读入…": a code pasted, or opened from a file, is read whole, starting from the fields, before
+  // the first field changes. An opened file's own bytes are read while the text box shows them
+  // unchanged, so that a file that is not UTF-8 text is told as such.
+  const codeDialog = byId('dlgdaima');
+  const codeBox = byId('mmodaima');
+  const codeFileInput = byId('codefile');
+  let openedCode = null;  // the file last opened into the text box: its bytes and the text shown for them
+
+  function openCodeDialog() {
+    codeBox.value = '';
+    openedCode = null;
+    codeDialog.showModal();
+    codeBox.focus();
+  }
+
+  async function openCodeFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    codeBox.value = new TextDecoder().decode(bytes);
+    openedCode = { bytes, shown: codeBox.value };
+  }
+
+  function readCodeClick() {
+    const code = openedCode?.shown === codeBox.value ? openedCode.bytes : codeBox.value;
+    const read = call('readCode', code, JSON.stringify(readFields()));
+    if (read.error) return showError(read.error);
+    fillFields(read.settings);
+    showWarnings(read.warnings);
+    storeChanged();
+    readNotes = read.warnings;
+    scheduleLivePreview(0);
+    codeDialog.close();
+  }
+
+  byId('btndakai').addEventListener('click', () => { codeFileInput.value = ''; codeFileInput.click(); });
+  byId('btnduru').addEventListener('click', handled(readCodeClick));
+  byId('btnquxiao').addEventListener('click', () => codeDialog.close());
+  codeFileInput.addEventListener('change', handled(async () => {
+    if (codeFileInput.files.length > 0) await openCodeFile(codeFileInput.files[0]);
+  }));
+  // The page's shortcuts and settings file drops are the page's own, not the dialog's: a file
+  // dropped on the dialog is a code.
+  codeDialog.addEventListener('keydown', (event) => event.stopPropagation());
+  codeDialog.addEventListener('drop', handled(async (event) => {
+    event.stopPropagation();
+    if (event.dataTransfer.files.length === 0) return;
+    event.preventDefault();
+    await openCodeFile(event.dataTransfer.files[0]);
+  }));
+
   const actions = {
     btntiaoshi: btntiaoshiClick,
     btnpelmora: btnpelmoraClick,
@@ -461,7 +555,9 @@
     Ndakai: chooseSettingsFile,
     Nbaocun: () => saveSettingsFile({ askName: false }),
     Nlingcun: () => saveSettingsFile({ askName: true }),
-    Nhuifu: () => { fillFields(defaults); storeChanged(); },
+    Ndaima: openCodeDialog,
+    Nhuifu: () => { fillFields(defaults); storeChanged(); scheduleLivePreview(0); },
+    Nshishiyulan: toggleLivePreview,
   };
   for (const [id, action] of Object.entries(actions)) {
     byId(id).addEventListener('click', handled(async () => {
@@ -505,6 +601,10 @@
     event.preventDefault();
     await openSettingsFile(event.dataTransfer.files[0]);
   }));
+
+  byId('pnl1').addEventListener('input', (event) => {
+    scheduleLivePreview(event.target.type === 'checkbox' ? 0 : livePreviewPauseMs);
+  });
 
   fillFields(rememberedSettings());
   document.body.dataset.ready = 'true';

@@ -1,5 +1,6 @@
 #include "tests/support/windowfixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -153,6 +154,9 @@ bool WindowFixture::open(WindowServices services, Engine engine) {
         if (services.urls == nullptr) services.urls = &urls_;
     }
     window_ = std::make_unique<Tfrmpelmora>(services);
+    // The suites drive the window one action at a time, live preview turned off through its
+    // menu item; those of live preview turn it on again.
+    control<QAction>("Nshishiyulan").trigger();
     return engine == Engine::HeldBack || engineStart_.release();
 }
 

@@ -235,7 +235,9 @@ private slots:
             {"Ndakai", "打开设置…", QKeySequence("Ctrl+O")},
             {"Nbaocun", "保存设置", QKeySequence("Ctrl+S")},
             {"Nlingcun", "另存为…", QKeySequence("Ctrl+Shift+S")},
+            {"Ndaima", "从代码读入…", QKeySequence()},
             {"", "", QKeySequence()},
+            {"Nshishiyulan", "实时预览", QKeySequence()},
             {"Nhuifu", "恢复默认设置", QKeySequence()},
         };
         const QList<QAction*> items = menu->actions();

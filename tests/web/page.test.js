@@ -7,7 +7,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
   browserNames, launch, openPelmora, until, replaceText, fieldValues, noticeText, waitForNotice, clickMenu,
-  readClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
+  readClipboard, writeClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
   searchBoxLayout, assertParsedByDoctype, openAgain, reloadPelmora, storedSettings, waitForStored, storageNotice,
   waitForStorageNotice, fillStorage, withoutFilePickers, startPageServer,
 } from './support.js';
@@ -119,6 +119,41 @@ for (const browserName of browserNames) {
       await page.close();
     });
 
+    test('live preview shows each edit without a click; a number that is no whole number keeps it and says so', async () => {
+      const page = await openPelmora(browser, { livePreview: true });
+      assert.equal(await page.$eval('#Nshishiyulan', (item) => item.getAttribute('aria-checked')), 'true');
+      // The keyword the preview frame's document shows, once it is the frame's latest.
+      const keywordShown = async () => {
+        const shown = await page.$eval('#wb1', (frame) => frame.getAttribute('src'));
+        const frame = page.frames().find((child) => shown && child.url() === shown);
+        return frame ? frame.$eval('input.keyword', (input) => input.value).catch(() => null) : null;
+      };
+      const warnings = () => page.$$eval('#warnings li', (items) => items.map((item) => item.textContent));
+      const typed = { edtdizhi: 'shop.taobao.com', edtguanjianzi: '连衣裙', edtwenbenkuan: '210' };
+      for (const [name, text] of Object.entries(typed)) await replaceText(page, `#${name}`, text);
+      await until(async () => (await keywordShown()) === '连衣裙', 'the keyword in the live preview');
+      assert.equal(await page.$eval('#edtdizhi', (field) => field.value), 'shop.taobao.com', 'no address written back');
+
+      await replaceText(page, '#edtwenbenkuan', '21O');
+      await until(async () => (await warnings()).includes('文本框宽度不是整数：预览保持上一次的样子'), 'the field named');
+      assert.equal(await noticeText(page), '', 'nothing pops up');
+      assert.equal(await keywordShown(), '连衣裙', 'the last preview stays');
+
+      await replaceText(page, '#edtwenbenkuan', '230');
+      await replaceText(page, '#edtguanjianzi', 'Brindova');
+      await until(async () => (await keywordShown()) === 'Brindova', 'the next valid edit previewed');
+      assert.ok(!(await warnings()).some((warning) => warning.includes('不是整数')));
+      const shown = { ...typed, edtwenbenkuan: '230', edtguanjianzi: 'Brindova' };
+      await page.click('#btnpelmora');
+      await waitForNotice(page, boxCopied);
+      assert.equal(await readClipboard(browser), nativeOutput([...setArguments(shown), '--print', 'box']));
+      await page.bringToFront();
+      await page.click('#btntiqu');
+      await waitForNotice(page, combinedCopied);
+      assert.equal(await readClipboard(browser), nativeOutput([...setArguments(shown), '--print', 'combined']));
+      await page.close();
+    });
+
     test('exports ask for a preview first, and again after the layout is switched', async () => {
       const page = await openPelmora(browser);
       for (const button of ['#btnpelmora', '#btntiqu']) {
@@ -219,6 +254,82 @@ for (const browserName of browserNames) {
       assert.equal(savedSettings.edtguanjianzi, '新品');
       assert.equal(savedSettings.edtgaodu, '48');
       assert.equal(savedSettings.chkxiandai, '1');
+      await page.close();
+    });
+
+    test('从代码读入… reads a pasted code and an opened file; a code not read changes nothing', async () => {
+      const page = await openPelmora(browser);
+      const defaults = JSON.parse(nativeOutput(['--print', 'settings']));
+      // The fields as the page shows settings: the layout as a check box, line breaks as a text area gives them.
+      const shown = (settings) => Object.fromEntries(Object.entries(settings).map(([name, text]) =>
+        [name, name === 'chkxiandai' ? text === '1' : text.replaceAll('\r\n', '\n')]));
+      const warnings = () => page.$$eval('#warnings li', (items) => items.map((item) => item.textContent));
+      const dialogOpen = () => page.$eval('#dlgdaima', (dialog) => dialog.open);
+      const codeShown = () => page.$eval('#mmodaima', (box) => box.value);
+      const remembered = () => storedSettings(page);
+      const openFile = async (file) => {
+        await page.click('#btndakai');
+        await (await page.$('#codefile')).uploadFile(file);
+      };
+
+      // Pasted over typed fields: a classic combined code with double quotes in the keyword.
+      await replaceText(page, '#edtanniuwenzi', '找');
+      const pasted = { edtguanjianzi: '宝贝 "新款" 上市', edtgaodu: '40', edtreci: '裙|鞋', mmozidingyi: '<img src="banner.png" />' };
+      const pastedCode = nativeOutput([...setArguments(pasted), '--print', 'combined']);
+      await writeClipboard(browser, pastedCode);
+      await page.bringToFront();
+      await clickMenu(page, 'Ndaima');
+      assert.equal(await dialogOpen(), true);
+      await page.click('#mmodaima');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('v');
+      await page.keyboard.up('Control');
+      await until(async () => (await codeShown()) === pastedCode.replaceAll('\r\n', '\n'), 'the code pasted');
+      await page.click('#btnduru');
+      await until(async () => !(await dialogOpen()), 'the dialog closed');
+      const read = shown({ ...defaults, ...pasted });
+      assert.deepEqual(await fieldValues(page), read);
+      const quoteWarning = '默认关键字含有双引号，经典排版中它会提前结束所在的属性：按代码的字节读取，浏览器只读到引号为止';
+      assert.deepEqual(await warnings(), [quoteWarning]);
+      assert.equal(JSON.parse(await remembered()).edtguanjianzi, pasted.edtguanjianzi);
+
+      // Not read: a typed text without a search box, a file that is not UTF-8. The dialog stays open.
+      const notUtf8 = path.join(settingsFolder, `not-utf8-${browserName}.txt`);
+      writeFileSync(notUtf8, Buffer.from([0x3c, 0x70, 0x3e, 0xc3, 0x28]));
+      const storedBefore = await remembered();
+      await clickMenu(page, 'Ndaima');
+      const notRead = [
+        [() => page.type('#mmodaima', '<p>店铺公告</p>'), '代码中没有本程序生成的搜索框.'],
+        [() => openFile(notUtf8), '代码不是 UTF-8 文本（第 3 个字节起）：请先把它存成 UTF-8.'],
+      ];
+      for (const [enter, error] of notRead) {
+        const typed = await codeShown();
+        await enter();
+        await until(async () => (await codeShown()) !== typed, 'the text box changed');
+        await page.click('#btnduru');
+        await waitForNotice(page, error);
+        assert.equal(await dialogOpen(), true, error);
+        assert.deepEqual(await fieldValues(page), read, error);
+        assert.deepEqual(await warnings(), [quoteWarning], error);
+        assert.equal(await remembered(), storedBefore, error);
+      }
+      await page.click('#btnquxiao');
+      assert.equal(await dialogOpen(), false);
+      assert.deepEqual(await fieldValues(page), read);
+
+      // Opened: a saved shop page that holds a modern combined code.
+      const opened = { chkxiandai: '1', edtdizhi: 'https://shop.taobao.com', edtanniuwenzi: '搜一下', mmozidingyi: '<div>\r\n<img src="横幅.png">\r\n</div>' };
+      const shopPage = path.join(settingsFolder, `shop-${browserName}.htm`);
+      writeFileSync(shopPage, '<!DOCTYPE html><html><body><div class="shop">'
+        + `${nativeOutput([...setArguments(opened), '--print', 'combined'])}</div></body></html>`);
+      await clickMenu(page, 'Ndaima');
+      assert.equal(await codeShown(), '');
+      await openFile(shopPage);
+      await until(async () => (await codeShown()).includes('<div class="shop">'), 'the file in the text box');
+      await page.click('#btnduru');
+      await until(async () => !(await dialogOpen()), 'the dialog closed');
+      assert.deepEqual(await fieldValues(page), shown({ ...defaults, ...opened }));
+      assert.deepEqual(await warnings(), []);
       await page.close();
     });
 
@@ -414,7 +525,7 @@ for (const browserName of browserNames) {
         { how: 'from two paths of one host', urls: ['shop-a', 'shop-b'].map((name) => `${server.address}/${name}/pelmora.html`) },
       ];
       for (const { how, urls: [urlA, urlB] } of rows) {
-        const a = await openPelmora(browser, urlA);
+        const a = await openPelmora(browser, { url: urlA });
         const b = await openAgain(browser, urlB);
         const defaultsShown = await fieldValues(b);
         // The storage events b gets, after the page's own listener has seen each.
@@ -521,7 +632,7 @@ for (const browserName of browserNames) {
       // test cannot click, are given their handles. That file system needs a page from a host.
       test('保存设置 writes the opened file in place, 另存为… asks for another, and later saves go there', async () => {
         const server = await startPageServer(['/pelmora.html']);
-        const page = await openPelmora(browser, `${server.address}/pelmora.html`);
+        const page = await openPelmora(browser, { url: `${server.address}/pelmora.html` });
         await page.evaluate(async (text) => {
           const root = await navigator.storage.getDirectory();
           const shop = await root.getFileHandle('shop.json', { create: true });
@@ -566,7 +677,7 @@ for (const browserName of browserNames) {
         await page.close();
 
         // With no file opened, 保存设置 asks, offering the default name.
-        const fresh = await openPelmora(browser, `${server.address}/pelmora.html`);
+        const fresh = await openPelmora(browser, { url: `${server.address}/pelmora.html` });
         await fresh.evaluate(async () => {
           const root = await navigator.storage.getDirectory();
           const chosen = await root.getFileHandle('chosen.json', { create: true });

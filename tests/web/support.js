@@ -46,7 +46,9 @@ export async function launch(name, prefs = {}) {
 // What a 1280×720 screen, the smallest the page is made for, leaves after the browser's bars.
 export const screen = { width: 1280, height: 600 };
 
-export async function openPelmora(browser, url = pageUrl) {
+// The page at its start, live preview turned off through its menu item unless asked for: the
+// tests written before it drive the page one action at a time. `url`: another copy of the page.
+export async function openPelmora(browser, { url = pageUrl, livePreview = false } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(deadline);
   await page.setViewport(screen);
@@ -54,6 +56,7 @@ export async function openPelmora(browser, url = pageUrl) {
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await page.waitForSelector('body[data-ready]');
+  if (!livePreview) await clickMenu(page, 'Nshishiyulan');
   return page;
 }
 
@@ -129,6 +132,7 @@ export async function openAgain(browser, url = pageUrl) {
   await page.setViewport(screen);
   await page.goto(url);
   await page.waitForSelector('body[data-ready]');
+  await clickMenu(page, 'Nshishiyulan');
   return page;
 }
 
@@ -218,6 +222,24 @@ export async function readClipboard(browser) {
   const text = await reader.evaluate(() => window.pasted);
   await reader.close();
   return text;
+}
+
+// Puts the text on the clipboard as a copy does, from a page of its own with real keys.
+export async function writeClipboard(browser, text) {
+  const writer = await browser.newPage();
+  await writer.setContent('<textarea id="copy"></textarea>');
+  await writer.$eval('#copy', (field, value) => { field.value = value; }, text);
+  await writer.evaluate(() => {
+    window.copied = false;
+    document.addEventListener('copy', () => { window.copied = true; });
+  });
+  await writer.click('#copy');
+  await writer.keyboard.down('Control');
+  await writer.keyboard.press('a');
+  await writer.keyboard.press('c');
+  await writer.keyboard.up('Control');
+  await writer.waitForFunction(() => window.copied, { timeout: deadline });
+  await writer.close();
 }
 
 export function nativeOutput(args, input) {

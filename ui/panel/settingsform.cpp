@@ -101,6 +101,22 @@ void fillFieldsWithSettings(QWidget& form, const Settings& settings) {
         setFieldText(field(form, setting.name), setting, settings.*setting.text);
 }
 
+void watchFieldChanges(QWidget& form, QObject& context, const std::function<void(FieldChange)>& changed) {
+    const auto typed = [changed] { changed(FieldChange::Typed); };
+    for (const SettingField& setting : settingFields()) {
+        QWidget& widget = field(form, setting.name);
+        if (auto* box = qobject_cast<QCheckBox*>(&widget)) {
+            QObject::connect(box, &QCheckBox::toggled, &context, [changed] { changed(FieldChange::Chosen); });
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) {
+            QObject::connect(memo, &QPlainTextEdit::textChanged, &context, typed);
+        } else if (QLineEdit* edit = lineOf(widget)) {
+            QObject::connect(edit, &QLineEdit::textChanged, &context, typed);
+        } else {
+            wrongClass(widget, setting);
+        }
+    }
+}
+
 void liftLengthLimits(QWidget& form) {
     for (const SettingField& setting : settingFields()) {
         if (QLineEdit* edit = lineOf(field(form, setting.name))) edit->setMaxLength(std::numeric_limits<int>::max());
