@@ -1,7 +1,8 @@
 'use strict';
-// The page's handlers. Every text they show or copy comes from the code generation's module, whose
-// editing session keeps the last preview and decides the exports; they read and fill the fields
-// and talk to the browser.
+// The page's handlers. Every text they show or copy that the window shows too comes from the code
+// generation's module, whose editing session keeps the last preview and decides the exports; they
+// read and fill the fields and talk to the browser. The page's own texts, about what the browser
+// keeps and how it saves files, are with the handlers that show them.
 (async () => {
   const module = await createPelmoraModule();
   const call = (name, ...args) => JSON.parse(module[name](...args));
@@ -10,7 +11,6 @@
   const texts = call('texts');
   const defaults = call('defaults');
   const settingNames = Object.keys(defaults);
-  const storageKey = 'pelmora.fields';
   const defaultFileName = 'pelmora.json';
   const errorCaption = 'Pelmora';
   // The colour fields and the colour each one is painted with before its first pick, as the window does.
@@ -27,7 +27,6 @@
   const settingsMenu = byId('mmshezhi');
   const settingsItems = byId('mmshezhi-items');
 
-  let fileInUse = null;  // the name later saves download under
   let lastPickedColor = '#FFFFFF';
   let noticeTimer = 0;
   let shownPage = null;  // the object URL the preview frame shows
@@ -50,26 +49,6 @@
       if (field.type === 'checkbox') field.checked = settings[name] === checked;
       else field.value = settings[name];
     }
-  }
-
-  function remember() {
-    try {
-      localStorage.setItem(storageKey, JSON.stringify(readFields()));
-    } catch {
-      // A browser that keeps nothing for this page: the fields last as long as the page.
-    }
-  }
-
-  function rememberedSettings() {
-    let stored = null;
-    try {
-      stored = localStorage.getItem(storageKey);
-    } catch {
-      return defaults;
-    }
-    if (stored === null) return defaults;
-    const opened = call('openSettingsFile', stored, 'the browser storage');
-    return opened.settings ?? defaults;
   }
 
   function show(text, { caption = texts.caption, error = false } = {}) {
@@ -123,8 +102,10 @@
     const typed = readFields();
     const made = ask('preview', JSON.stringify(typed));
     if (made.settings) {
-      if (made.settings.edtdizhi !== typed.edtdizhi) byId('edtdizhi').value = made.settings.edtdizhi;
-      remember();
+      if (made.settings.edtdizhi !== typed.edtdizhi) {
+        byId('edtdizhi').value = made.settings.edtdizhi;
+        storeChanged();
+      }
     }
     // The address written back is no edit to preview again.
     clearTimeout(livePreviewTimer);
@@ -186,30 +167,6 @@
   const btnpelmoraClick = () => copyExport(ask('exportSearchBox', JSON.stringify(readFields())), texts.boxCopied);
   const btntiquClick = () => copyExport(ask('exportCombined', JSON.stringify(readFields())), texts.combinedCopied);
 
-  // The whole file is read and checked before the first field changes.
-  async function openSettingsFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const opened = call('openSettingsFile', bytes, `"${file.name}"`);
-    if (opened.error) return showError(opened.error);
-    fillFields(opened.settings);
-    fileInUse = file.name;
-    remember();
-    scheduleLivePreview(0);
-  }
-
-  function saveSettingsFile(name) {
-    const saved = call('saveSettingsFile', JSON.stringify(readFields()));
-    if (saved.error) return showError(saved.error);
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([saved.text], { type: 'application/json' }));
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    fileInUse = name;
-  }
-
   function contrastingTextColor(hex) {
     const [red, green, blue] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
     return (299 * red + 587 * green + 114 * blue) / 1000 >= 128 ? '#000000' : '#FFFFFF';
@@ -241,7 +198,7 @@
     lastPickedColor = color;
     pickingFor.value = color;
     paintColorField(pickingFor, color);
-    remember();
+    storeChanged();
     scheduleLivePreview(0);
     pickingFor.focus();
   });
@@ -258,6 +215,270 @@
       event.preventDefault();
       openColorPicker(field);
     });
+  }
+
+  // ---- The fields kept in the browser's storage ----
+  // Each copy of the page keeps its own fields, under a key holding its path: two copies opened from
+  // two folders, or served from two paths, keep two sets. The fields are written once the typing
+  // pauses and when the page is hidden, not on every key. Nothing is lost without a word: a write
+  // the browser refuses is said in the page, a stored text the page cannot read is kept aside under
+  // a key of its own, and a change another tab stored is offered, not taken or overwritten unseen.
+  const storageKey = `pelmora.fields ${location.pathname}`;
+  const earlierStorageKey = 'pelmora.fields';  // one set for every copy, as earlier versions kept it
+  const storeDelay = 300;
+  const storageNotice = byId('storagenotice');
+  const storageNoticeText = byId('storagenotice-text');
+  const storageNoticeTake = byId('storagenotice-take');
+  const storageTexts = {
+    notStored: '浏览器没有保存刚填写的设置（它的存储空间已满，或不允许本网页保存数据），关闭或刷新网页后这些设置会丢失。'
+      + '请用“设置”菜单中的“保存设置”把它们保存到文件，下次用“打开设置…”打开。',
+    refused: (error, asideKey) => `浏览器中保存的设置无法使用，本网页以默认设置打开：${error}\n`
+      + `原来保存的内容没有被覆盖，另存在浏览器存储的“${asideKey}”下。`,
+    otherTab: '另一个标签页中的本工具保存了不同的设置。本页的设置没有改动。',
+  };
+  let storedText = null;  // what the storage holds under storageKey as far as this page knows
+  let storeTimer = 0;
+  let unstored = false;  // fields changed since the last write
+  let keepStoredText = false;  // an unreadable stored text that could not be put aside
+  let notStoredSaid = false;
+  let offeredText = null;  // what another tab stored, until it is taken or the notice is closed
+
+  function showStorageNotice(text, { offer = null } = {}) {
+    storageNoticeText.textContent = text;
+    offeredText = offer;
+    storageNoticeTake.hidden = offer === null;
+    storageNotice.hidden = false;
+  }
+
+  function closeStorageNotice() {
+    storageNotice.hidden = true;
+    offeredText = null;
+  }
+
+  function sayNotStored() {
+    if (notStoredSaid) return;
+    notStoredSaid = true;
+    showStorageNotice(storageTexts.notStored);
+  }
+
+  function storeNow() {
+    clearTimeout(storeTimer);
+    if (!unstored) return;
+    if (keepStoredText) return sayNotStored();
+    const text = JSON.stringify(readFields());
+    unstored = false;
+    if (text === storedText) return;
+    try {
+      localStorage.setItem(storageKey, text);
+    } catch {
+      // Over the quota, or storage that is off: the fields last as long as the page, and the user
+      // is told once how to keep them.
+      unstored = true;
+      sayNotStored();
+      return;
+    }
+    storedText = text;
+    if (notStoredSaid) {
+      notStoredSaid = false;
+      if (storageNoticeText.textContent === storageTexts.notStored) closeStorageNotice();
+    }
+  }
+
+  function storeSoon() {
+    unstored = true;
+    clearTimeout(storeTimer);
+    storeTimer = setTimeout(storeNow, storeDelay);
+  }
+
+  function storeChanged() {
+    unstored = true;
+    storeNow();
+  }
+
+  // A key no other text is kept under: the time it was put aside, and a number if that is taken.
+  function asideKey() {
+    const base = `pelmora.unreadable ${location.pathname} ${new Date().toISOString()}`;
+    let key = base;
+    for (let number = 2; localStorage.getItem(key) !== null; number += 1) key = `${base} ${number}`;
+    return key;
+  }
+
+  // The settings the page opens with: its own stored ones, else those earlier versions kept for
+  // every copy, else the defaults.
+  function rememberedSettings() {
+    let stored;
+    let earlier;
+    try {
+      stored = localStorage.getItem(storageKey);
+      earlier = stored === null ? localStorage.getItem(earlierStorageKey) : null;
+    } catch {
+      sayNotStored();
+      return defaults;
+    }
+    if (stored === null) {
+      const opened = earlier === null ? {} : call('openSettingsFile', earlier, 'the browser storage');
+      return opened.settings ?? defaults;
+    }
+    const opened = call('openSettingsFile', stored, 'the browser storage');
+    if (opened.settings) {
+      storedText = stored;
+      return opened.settings;
+    }
+    try {
+      const aside = asideKey();
+      localStorage.setItem(aside, stored);
+      showStorageNotice(storageTexts.refused(opened.error, aside));
+    } catch {
+      // The text cannot be copied: it stays where it is and this page writes nothing over it.
+      keepStoredText = true;
+      notStoredSaid = true;
+      showStorageNotice(`${storageTexts.refused(opened.error, storageKey)}\n${storageTexts.notStored}`);
+    }
+    return defaults;
+  }
+
+  function offerOtherTabsSettings(event) {
+    if (event.storageArea !== localStorage || event.key !== storageKey || event.newValue === null) return;
+    if (event.newValue === storedText) return;
+    storedText = event.newValue;
+    if (!call('openSettingsFile', event.newValue, 'the browser storage').settings) return;
+    if (event.newValue === JSON.stringify(readFields())) return;
+    showStorageNotice(storageTexts.otherTab, { offer: event.newValue });
+  }
+
+  function takeOfferedSettings() {
+    const opened = call('openSettingsFile', offeredText, 'the browser storage');
+    closeStorageNotice();
+    if (opened.error) return showError(opened.error);
+    fillFields(opened.settings);
+    storeChanged();
+    scheduleLivePreview(0);
+  }
+
+  byId('pnl1').addEventListener('input', storeSoon);
+  byId('pnl1').addEventListener('change', storeSoon);
+  window.addEventListener('pagehide', () => storeNow());
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') storeNow(); });
+  window.addEventListener('storage', offerOtherTabsSettings);
+  storageNoticeTake.addEventListener('click', () => takeOfferedSettings());
+  byId('storagenotice-close').addEventListener('click', closeStorageNotice);
+
+  // ---- Settings files ----
+  // Where the browser lets the page write files (the File System Access API, in Chromium-based
+  // browsers), 打开设置… keeps the file it opened and 保存设置 writes that file in place, whole or not
+  // at all; 另存为… and a first 保存设置 ask for a file. Elsewhere the page can only download: both
+  // ask for the name, given the opened file's, and say that the browser saves a new file. The
+  // pickers are looked up on each use, so that a test can give the page a real file's handle.
+  const settingsFileTypes = [{ description: '设置文件', accept: { 'application/json': ['.json'] } }];
+  const saveNameDialog = byId('savename');
+  const saveNameField = byId('savename-name');
+  const fileTexts = {
+    saved: (name) => `设置已保存到“${name}”。`,
+    notWritable: (name) => `浏览器不允许本网页写入“${name}”，设置没有保存。请用“另存为…”另选一个文件。`,
+  };
+  let fileInUse = null;  // { name, handle }: the handle where the browser gave one to write into
+
+  const canWriteFiles = () => typeof window.showOpenFilePicker === 'function' && typeof window.showSaveFilePicker === 'function';
+  const cancelled = (error) => error?.name === 'AbortError';
+
+  // The whole file is read and checked before the first field changes.
+  async function openSettingsFile(file, handle = null) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const opened = call('openSettingsFile', bytes, `"${file.name}"`);
+    if (opened.error) return showError(opened.error);
+    fillFields(opened.settings);
+    fileInUse = { name: file.name, handle };
+    storeChanged();
+    scheduleLivePreview(0);
+  }
+
+  async function chooseSettingsFile() {
+    if (!canWriteFiles()) {
+      fileInput.value = '';
+      fileInput.click();
+      return;
+    }
+    let handles;
+    try {
+      handles = await window.showOpenFilePicker({ types: settingsFileTypes });
+    } catch (error) {
+      if (cancelled(error)) return;
+      throw error;
+    }
+    await openSettingsFile(await handles[0].getFile(), handles[0]);
+  }
+
+  // The stream writes a file of its own beside the file and puts it in the file's place on close:
+  // a write that fails leaves the file as it was.
+  async function writeWhole(handle, text) {
+    if (typeof handle.queryPermission === 'function'
+        && (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted'
+        && (await handle.requestPermission({ mode: 'readwrite' })) !== 'granted') {
+      throw new Error(fileTexts.notWritable(handle.name));
+    }
+    const writable = await handle.createWritable();
+    try {
+      await writable.write(text);
+      await writable.close();
+    } catch (error) {
+      await writable.abort().catch(() => {});
+      throw error;
+    }
+  }
+
+  async function saveIntoFile(text, askName) {
+    let handle = askName ? null : fileInUse?.handle;
+    if (!handle) {
+      try {
+        handle = await window.showSaveFilePicker({ suggestedName: fileInUse?.name ?? defaultFileName, types: settingsFileTypes });
+      } catch (error) {
+        if (cancelled(error)) return;
+        throw error;
+      }
+    }
+    await writeWhole(handle, text);
+    fileInUse = { name: handle.name, handle };
+    show(fileTexts.saved(handle.name));
+  }
+
+  // A name the download can take: no folder in it, and the settings files' extension.
+  function downloadName(typed) {
+    const name = typed.replace(/[\\/:*?"<>|\u0000-\u001f]/g, '_').trim();
+    if (name === '' || name === '.json') return defaultFileName;
+    return /\.json$/i.test(name) ? name : `${name}.json`;
+  }
+
+  function askDownloadName() {
+    saveNameField.value = fileInUse?.name ?? defaultFileName;
+    saveNameDialog.returnValue = '';
+    saveNameDialog.showModal();
+    const stem = saveNameField.value.replace(/\.json$/i, '').length;
+    saveNameField.setSelectionRange(0, stem);
+    return new Promise((resolve) => {
+      saveNameDialog.addEventListener('close', () => {
+        resolve(saveNameDialog.returnValue === 'save' ? downloadName(saveNameField.value) : null);
+      }, { once: true });
+    });
+  }
+
+  function download(text, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  async function saveSettingsFile({ askName }) {
+    const saved = call('saveSettingsFile', JSON.stringify(readFields()));
+    if (saved.error) return showError(saved.error);
+    if (canWriteFiles()) return saveIntoFile(saved.text, askName);
+    const name = await askDownloadName();
+    if (name === null) return;
+    download(saved.text, name);
+    fileInUse = { name, handle: null };
   }
 
   // Every handler ends in the page: an unexpected failure is shown as the window shows it.
@@ -301,7 +522,7 @@
     if (read.error) return showError(read.error);
     fillFields(read.settings);
     showWarnings(read.warnings);
-    remember();
+    storeChanged();
     readNotes = read.warnings;
     scheduleLivePreview(0);
     codeDialog.close();
@@ -331,11 +552,11 @@
     // New versions and the video tutorials share one download page.
     N1: () => window.open(texts.downloadPage, '_blank', 'noopener'),
     N2: () => window.open(texts.downloadPage, '_blank', 'noopener'),
-    Ndakai: () => { fileInput.value = ''; fileInput.click(); },
-    Nbaocun: () => saveSettingsFile(fileInUse ?? defaultFileName),
-    Nlingcun: () => saveSettingsFile(defaultFileName),
+    Ndakai: chooseSettingsFile,
+    Nbaocun: () => saveSettingsFile({ askName: false }),
+    Nlingcun: () => saveSettingsFile({ askName: true }),
     Ndaima: openCodeDialog,
-    Nhuifu: () => { fillFields(defaults); remember(); scheduleLivePreview(0); },
+    Nhuifu: () => { fillFields(defaults); storeChanged(); scheduleLivePreview(0); },
     Nshishiyulan: toggleLivePreview,
   };
   for (const [id, action] of Object.entries(actions)) {
@@ -360,6 +581,7 @@
     return { item, key: parts.at(-1).toLowerCase(), ctrl: parts.includes('Ctrl'), shift: parts.includes('Shift') };
   });
   document.addEventListener('keydown', (event) => {
+    if (saveNameDialog.open) return;
     if (event.key === 'Escape') return closeSettingsMenu();
     const shortcut = shortcuts.find(({ key, ctrl, shift }) =>
       event.key.toLowerCase() === key && (event.ctrlKey || event.metaKey) === ctrl && event.shiftKey === shift);
@@ -380,8 +602,6 @@
     await openSettingsFile(event.dataTransfer.files[0]);
   }));
 
-  byId('pnl1').addEventListener('input', remember);
-  byId('pnl1').addEventListener('change', remember);
   byId('pnl1').addEventListener('input', (event) => {
     scheduleLivePreview(event.target.type === 'checkbox' ? 0 : livePreviewPauseMs);
   });

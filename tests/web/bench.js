@@ -1,7 +1,8 @@
 // The page's benchmark, side by side in one run of headless Chromium (scripts/bench-web.sh):
 // opened to the panel usable against a bare page holding the same module; a preview's click to
 // the frame painted against a bare sandboxed frame given the same page; the generation in
-// WebAssembly against the native pelmora-bench; the page's size. Prints a table of medians.
+// WebAssembly against the native pelmora-bench; a key typed into 1 MiB of custom code, and the
+// settings stored once the typing pauses; the page's size. Prints a table of medians.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdtempSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -97,6 +98,64 @@ for (let run = 0; run < runs; run += 1) {
   painted.bare.push(await clickToPainted(bare, '#show'));
 }
 
+// A key typed at the end of 1 MiB of custom code, from its keydown to two animation frames after
+// its input: the character shown, every handler of the key done. The keys follow each other as
+// fast as the page takes them, as a user typing on; the floor is a bare text area of the same
+// size, font and attributes holding the same code.
+const codeLine = '<div class="banner"><a href="https://shop.example.com/item.htm?id=1"><img src="https://img.example.com/banner.jpg"></a></div>\r\n';
+const mebibyte = 1024 * 1024;
+const longCode = codeLine.repeat(Math.ceil(mebibyte / codeLine.length)).slice(0, mebibyte);
+const keyCount = Math.max(runs, 15);
+
+async function keyTimes(page) {
+  await page.bringToFront();
+  await page.$eval('#mmozidingyi', (field, text) => {
+    field.value = text;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    field.focus();
+    field.setSelectionRange(text.length, text.length);
+  }, longCode);
+  const times = [];
+  for (let key = 0; key < keyCount; key += 1) {
+    await page.evaluate(() => {
+      window.keyTime = null;
+      const field = document.getElementById('mmozidingyi');
+      field.addEventListener('keydown', () => {
+        const start = performance.now();
+        field.addEventListener('input', () => requestAnimationFrame(() => requestAnimationFrame(() => {
+          window.keyTime = performance.now() - start;
+        })), { once: true });
+      }, { once: true, capture: true });
+    });
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => window.keyTime !== null);
+    times.push(await page.evaluate(() => window.keyTime));
+  }
+  return times;
+}
+
+const field = await tool.$eval('#mmozidingyi', (element) => {
+  const style = getComputedStyle(element);
+  return { width: element.offsetWidth, height: element.offsetHeight, font: style.font, attributes: ['wrap', 'spellcheck']
+    .map((name) => `${name}="${element.getAttribute(name)}"`).join(' ') };
+});
+const bareField = await browser.newPage();
+await bareField.setViewport({ width: 1280, height: 720 });
+await bareField.setContent(`<!DOCTYPE html><meta charset="utf-8"><textarea id="mmozidingyi" ${field.attributes}
+  style="width:${field.width}px;height:${field.height}px;font:${field.font};box-sizing:border-box"></textarea>`);
+await tool.evaluate(() => {
+  window.longTasks = [];
+  new PerformanceObserver((entries) => { window.longTasks.push(...entries.getEntries().map((task) => task.duration)); })
+    .observe({ type: 'longtask' });
+});
+const typed = { page: await keyTimes(tool) };
+// The typing pauses: the longest task from the last key until the typed text is stored.
+await tool.evaluate(() => { window.longTasks = []; });
+await tool.waitForFunction((tail) => Object.values(localStorage).some((text) => text.endsWith(`${tail}"}`) || text.includes(`${tail}",`)),
+  { polling: 50 }, 'x'.repeat(keyCount));
+typed.stored = await tool.evaluate(() => Math.max(0, ...window.longTasks));
+typed.bare = await keyTimes(bareField);
+
 const generationPage = await browser.newPage();
 const generationOutput = new Promise((resolve) => {
   generationPage.on('console', (message) => { if (message.text().startsWith('{')) resolve(JSON.parse(message.text())); });
@@ -122,4 +181,8 @@ console.log(`Page, Chromium headless, medians of ${runs} runs:`);
 row('opened to the panel usable / a bare page with the module', median(ready.page), median(ready.bare));
 row('preview click to the frame painted / a bare sandboxed frame given the page', median(painted.page), median(painted.bare), 1.2);
 row(`generation (${wasm.output_bytes} bytes) in WebAssembly / native BM_GenerateAll`, wasm.ns_per_generation, nativeNs, 3, 'ns');
+row('a key typed into 1 MiB of custom code, to painted / a bare text area holding it', median(typed.page), median(typed.bare));
+console.log(`    the page's key: ${median(typed.page).toFixed(1)} ms (target <= 50 ms: ${median(typed.page) <= 50 ? 'met' : 'missed'})`);
+console.log(`  the settings stored once the typing pauses, the longest task: ${typed.stored.toFixed(1)} ms`
+  + ' (0: no task over 50 ms)');
 console.log(`  pelmora.html: ${size} bytes = ${(size / 1024).toFixed(0)} KiB (target <= 512 KiB: ${size <= 512 * 1024 ? 'met' : 'missed'})`);

@@ -1,19 +1,41 @@
 // pelmora.html opened from disk in Debian's browsers, driven by real clicks and keys.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFileSync, mkdtempSync } from 'node:fs';
+import { writeFileSync, mkdtempSync, mkdirSync, copyFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import {
   browserNames, launch, openPelmora, until, replaceText, fieldValues, noticeText, waitForNotice, clickMenu,
   readClipboard, writeClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
-  searchBoxLayout, assertParsedByDoctype,
+  searchBoxLayout, assertParsedByDoctype, openAgain, reloadPelmora, storedSettings, waitForStored, storageNotice,
+  waitForStorageNotice, fillStorage, withoutFilePickers, startPageServer,
 } from './support.js';
+import { pelmoraPage } from './paths.js';
 
 const boxCopied = '搜索框生成并提取成功！';
 const combinedCopied = '搜索框与自定义代码结合生成并提取完毕！';
 const previewFirst = '请先点击“调试效果”生成搜索框，再提取代码。';
 const settingsFolder = mkdtempSync(path.join(tmpdir(), 'pelmora-settings-'));
+const notStored = '浏览器没有保存刚填写的设置（它的存储空间已满，或不允许本网页保存数据），关闭或刷新网页后这些设置会丢失。'
+  + '请用“设置”菜单中的“保存设置”把它们保存到文件，下次用“打开设置…”打开。';
+const otherTabStored = '另一个标签页中的本工具保存了不同的设置。本页的设置没有改动。';
+const savedInto = (name) => `设置已保存到“${name}”。`;
+
+// The name the save dialog offers, then the name given with real keys (none: the offered one).
+async function nameTheDownload(page, typed = null) {
+  const field = await page.waitForSelector('#savename-name', { visible: true });
+  const offered = await field.evaluate((input) => input.value);
+  if (typed !== null) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('a');
+    await page.keyboard.up('Control');
+    await page.keyboard.type(typed);
+  }
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#savename', { hidden: true });
+  return offered;
+}
 
 // A real click in the middle of an element of the preview, which runs no script to be driven by.
 async function clickIn(page, element) {
@@ -199,6 +221,7 @@ for (const browserName of browserNames) {
 
     test('a settings file opens whole, a broken one changes nothing, and the fields save as pelmora-gen reads them', async () => {
       const page = await openPelmora(browser);
+      await withoutFilePickers(page);
       // An https address, which the modern layout's rule leaves as it is in pelmora-gen's print-out.
       const good = path.join(settingsFolder, `good-${browserName}.json`);
       writeFileSync(good, JSON.stringify({ edtdizhi: 'https://pelmora.taobao.com', edtgaodu: '48', edtreci: '裙|鞋', chkxiandai: '1' }));
@@ -222,7 +245,8 @@ for (const browserName of browserNames) {
 
       await replaceText(page, '#edtguanjianzi', '新品');
       await clickMenu(page, 'Nlingcun');
-      const saved = await waitForDownload(downloads, 'pelmora.json');
+      assert.equal(await nameTheDownload(page), `good-${browserName}.json`);
+      const saved = await waitForDownload(downloads, `good-${browserName}.json`);
       const savedPath = path.join(settingsFolder, `saved-${browserName}.json`);
       writeFileSync(savedPath, saved);
       assert.equal(nativeOutput(['--settings', savedPath, '--print', 'settings']), saved.toString('utf8'));
@@ -242,7 +266,7 @@ for (const browserName of browserNames) {
       const warnings = () => page.$$eval('#warnings li', (items) => items.map((item) => item.textContent));
       const dialogOpen = () => page.$eval('#dlgdaima', (dialog) => dialog.open);
       const codeShown = () => page.$eval('#mmodaima', (box) => box.value);
-      const remembered = () => page.evaluate(() => localStorage.getItem('pelmora.fields'));
+      const remembered = () => storedSettings(page);
       const openFile = async (file) => {
         await page.click('#btndakai');
         await (await page.$('#codefile')).uploadFile(file);
@@ -353,7 +377,7 @@ for (const browserName of browserNames) {
       const attempts = {
         parent: `parent.document.getElementById('edtdizhi').value='stolen';${ran('parent')}`,
         top: `top.document.title='pwned';${ran('top')}`,
-        storage: `parent.localStorage.setItem('pelmora.fields','{}');${ran('storage')}`,
+        storage: `parent.localStorage.setItem('pelmora.fields '+parent.location.pathname,'{}');${ran('storage')}`,
         navigate: `top.location='${shop.address}/navigated';${ran('navigate')}`,
         clipboard: `document.oncopy=function(e){e.clipboardData.setData('text/plain','replaced');e.preventDefault()};document.execCommand('copy');${ran('clipboard')}`,
         open: `window.open('${shop.address}/opened');${ran('open')}`,
@@ -366,6 +390,8 @@ for (const browserName of browserNames) {
       await page.$eval('#mmozidingyi', (field, text) => { field.value = text; }, typed.mmozidingyi.replaceAll('\r\n', '\n'));
       await page.type('#mmozidingyi', ' ');
       await page.keyboard.press('Backspace');
+      await waitForStored(page, 'mmozidingyi', typed.mmozidingyi);
+      const stored = await storedSettings(page);
       await page.click('#btntiaoshi');
       const frame = await previewFrame(page);
 
@@ -388,9 +414,282 @@ for (const browserName of browserNames) {
       assert.equal(page.url(), pageUrl);
       assert.equal(await page.title(), title);
       assert.equal(await page.$eval('#edtdizhi', (field) => field.value), shop.address);
-      assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('pelmora.fields'))).edtreci, typed.edtreci);
+      assert.equal(await storedSettings(page), stored);
+      assert.equal(JSON.parse(stored).edtreci, typed.edtreci);
       assert.equal(await readClipboard(browser), nativeOutput([...setArguments(typed), '--print', 'box']));
       await page.close();
     });
+    test('a write the browser refuses is said once, the fields stay, and writing resumes with room', async () => {
+      const page = await openPelmora(browser);
+      const fillers = await fillStorage(page);
+      assert.ok(fillers.length > 0, 'the storage takes filler');
+      await replaceText(page, '#edtguanjianzi', '满了');
+      assert.deepEqual(await waitForStorageNotice(page, 'the notice of the failed write'), { text: notStored, offers: false });
+      assert.equal(await storedSettings(page), null);
+
+      // Closed, it is not said again by the next refused write (恢复默认设置 writes at once).
+      await page.click('#storagenotice-close');
+      await replaceText(page, '#edtanniuwenzi', '找');
+      await clickMenu(page, 'Nhuifu');
+      assert.deepEqual(await storageNotice(page), { text: '', offers: false });
+      assert.equal(await storedSettings(page), null);
+      await replaceText(page, '#edtguanjianzi', '还在');
+
+      // With room again, the next change is stored and remembered.
+      await page.evaluate((keys) => { for (const key of keys) localStorage.removeItem(key); }, fillers);
+      await replaceText(page, '#edtanniuwenzi', '搜');
+      await waitForStored(page, 'edtanniuwenzi', '搜');
+      await reloadPelmora(page);
+      const remembered = await fieldValues(page);
+      assert.equal(remembered.edtguanjianzi, '还在');
+      assert.equal(remembered.edtanniuwenzi, '搜');
+      await page.close();
+    });
+
+    test('a stored text the page cannot read is kept aside under a key of its own, and the user is told', async () => {
+      const defaults = JSON.parse(nativeOutput(['--print', 'settings']));
+      const page = await openPelmora(browser);
+      const rows = [
+        { stored: '{"edtgaodu": 48}', error: "setting 'edtgaodu' in the browser storage is a JSON number, not a string." },
+        { stored: '[]', error: 'the browser storage holds a JSON array, not an object of settings.' },
+      ];
+      const asideKeys = [];
+      for (const { stored, error } of rows) {
+        await page.evaluate((text) => localStorage.setItem(`pelmora.fields ${location.pathname}`, text), stored);
+        await reloadPelmora(page);
+        const shown = await waitForStorageNotice(page, 'the notice of the unreadable text');
+        const told = shown.text.match(/^浏览器中保存的设置无法使用，本网页以默认设置打开：(.*)\n原来保存的内容没有被覆盖，另存在浏览器存储的“(.*)”下。$/);
+        assert.ok(told, shown.text);
+        assert.equal(told[1], error);
+        const asideKey = told[2];
+        assert.equal(await page.evaluate((key) => localStorage.getItem(key), asideKey), stored);
+        assert.equal((await fieldValues(page)).edtgaodu, defaults.edtgaodu);
+        asideKeys.push(asideKey);
+
+        // The next change takes the settings' own key; what was put aside stays as it was.
+        await replaceText(page, '#edtgaodu', '44');
+        await waitForStored(page, 'edtgaodu', '44');
+        assert.equal(await page.evaluate((key) => localStorage.getItem(key), asideKey), stored);
+      }
+      assert.notEqual(asideKeys[0], asideKeys[1]);
+      assert.equal(await page.evaluate((key) => localStorage.getItem(key), asideKeys[0]), rows[0].stored);
+      await reloadPelmora(page);
+      assert.deepEqual(await storageNotice(page), { text: '', offers: false });
+      assert.equal((await fieldValues(page)).edtgaodu, '44');
+      await page.close();
+    });
+
+    test('a change another tab stores is offered, and taken only with its button', async () => {
+      const first = await openPelmora(browser);
+      const second = await openAgain(browser);
+      const secondBefore = await fieldValues(second);
+
+      await first.bringToFront();
+      await replaceText(first, '#edtguanjianzi', '春装');
+      await waitForStored(first, 'edtguanjianzi', '春装');
+      assert.deepEqual(await waitForStorageNotice(second, 'the offer in the second tab'), { text: otherTabStored, offers: true });
+      assert.deepEqual(await fieldValues(second), secondBefore);
+      await second.bringToFront();
+      await second.click('#storagenotice-take');
+      assert.deepEqual(await fieldValues(second), await fieldValues(first));
+      assert.deepEqual(await storageNotice(second), { text: '', offers: false });
+
+      // The other way round, the offer turned down: the first tab keeps its fields, and its next
+      // change is stored and offered to the second in turn.
+      const firstBefore = await fieldValues(first);
+      await replaceText(second, '#edtreci', '夏装|秋装');
+      await waitForStored(second, 'edtreci', '夏装|秋装');
+      assert.deepEqual(await waitForStorageNotice(first, 'the offer in the first tab'), { text: otherTabStored, offers: true });
+      await first.bringToFront();
+      await first.click('#storagenotice-close');
+      assert.deepEqual(await fieldValues(first), firstBefore);
+      await replaceText(first, '#edtanniuwenzi', '冬装');
+      await waitForStored(first, 'edtanniuwenzi', '冬装');
+      assert.deepEqual(await waitForStorageNotice(second, 'the second offer in the second tab'), { text: otherTabStored, offers: true });
+      assert.equal((await fieldValues(second)).edtreci, '夏装|秋装');
+      assert.equal(JSON.parse(await storedSettings(first)).edtreci, firstBefore.edtreci);
+      await first.close();
+      await second.close();
+    });
+
+    test('each copy of the tool keeps its own settings, opened from two folders or served from two paths', async () => {
+      const folder = mkdtempSync(path.join(tmpdir(), 'pelmora-copies-'));
+      const copies = ['shop-a', 'shop-b'].map((name) => {
+        mkdirSync(path.join(folder, name));
+        copyFileSync(pelmoraPage, path.join(folder, name, 'pelmora.html'));
+        return pathToFileURL(path.join(folder, name, 'pelmora.html')).href;
+      });
+      const server = await startPageServer(['/shop-a/pelmora.html', '/shop-b/pelmora.html']);
+      const rows = [
+        { how: 'from two folders', urls: copies },
+        { how: 'from two paths of one host', urls: ['shop-a', 'shop-b'].map((name) => `${server.address}/${name}/pelmora.html`) },
+      ];
+      for (const { how, urls: [urlA, urlB] } of rows) {
+        const a = await openPelmora(browser, { url: urlA });
+        const b = await openAgain(browser, urlB);
+        const defaultsShown = await fieldValues(b);
+        // The storage events b gets, after the page's own listener has seen each.
+        await b.evaluate(() => {
+          window.storageEvents = 0;
+          window.addEventListener('storage', () => { window.storageEvents += 1; });
+        });
+        await a.bringToFront();
+        await replaceText(a, '#edtguanjianzi', 'A店');
+        await waitForStored(a, 'edtguanjianzi', 'A店');
+        if (how.includes('host')) {
+          await until(() => b.evaluate(() => window.storageEvents > 0), 'the storage event in the other copy');
+          assert.deepEqual(await storageNotice(b), { text: '', offers: false }, how);
+        }
+        await b.bringToFront();
+        await reloadPelmora(b);
+        assert.deepEqual(await fieldValues(b), defaultsShown, how);
+        await replaceText(b, '#edtguanjianzi', 'B店');
+        await waitForStored(b, 'edtguanjianzi', 'B店');
+        await reloadPelmora(a);
+        assert.equal((await fieldValues(a)).edtguanjianzi, 'A店', how);
+        await reloadPelmora(b);
+        assert.equal((await fieldValues(b)).edtguanjianzi, 'B店', how);
+        await a.close();
+        await b.close();
+      }
+      await server.close();
+    });
+
+    test('the settings earlier versions kept for every copy open a copy that stored none of its own', async () => {
+      const page = await openPelmora(browser);
+      const earlier = JSON.stringify({ edtguanjianzi: '旧版', edtgaodu: '36' });
+      await page.evaluate((text) => localStorage.setItem('pelmora.fields', text), earlier);
+      await reloadPelmora(page);
+      const opened = await fieldValues(page);
+      assert.deepEqual([opened.edtguanjianzi, opened.edtgaodu], ['旧版', '36']);
+      await replaceText(page, '#edtguanjianzi', '新版');
+      await waitForStored(page, 'edtguanjianzi', '新版');
+      assert.equal(JSON.parse(await storedSettings(page)).edtgaodu, '36');
+      assert.equal(await page.evaluate(() => localStorage.getItem('pelmora.fields')), earlier);
+      await reloadPelmora(page);
+      assert.equal((await fieldValues(page)).edtguanjianzi, '新版');
+      await page.close();
+    });
+
+    test('without file access, both saves ask for the name, offer the opened file\'s, and download', async () => {
+      const page = await openPelmora(browser);
+      await withoutFilePickers(page);
+      const opened = path.join(settingsFolder, `shop-${browserName}.json`);
+      writeFileSync(opened, JSON.stringify({ edtguanjianzi: '旧款' }));
+      await clickMenu(page, 'Ndakai');
+      await (await page.$('#settingsfile')).uploadFile(opened);
+      await until(async () => (await fieldValues(page)).edtguanjianzi === '旧款', 'the opened file\'s fields');
+      assert.match(await page.$eval('#savename-note', (note) => note.textContent), /新文件下载/);
+      const rows = [
+        { menu: 'Nbaocun', typed: null, offered: `shop-${browserName}.json`, saved: `shop-${browserName}.json`, keyword: '新款' },
+        { menu: 'Nlingcun', typed: `copy-${browserName}`, offered: `shop-${browserName}.json`, saved: `copy-${browserName}.json`, keyword: '副本' },
+        { menu: 'Nbaocun', typed: `old/last-${browserName}.json`, offered: `copy-${browserName}.json`, saved: `old_last-${browserName}.json`, keyword: '末版' },
+      ];
+      for (const { menu, typed, offered, saved, keyword } of rows) {
+        await replaceText(page, '#edtguanjianzi', keyword);
+        await clickMenu(page, menu);
+        assert.equal(await nameTheDownload(page, typed), offered, menu);
+        const text = await waitForDownload(downloads, saved);
+        assert.equal(JSON.parse(text).edtguanjianzi, keyword, saved);
+      }
+      // Escape closes the dialog and the name in use stays.
+      await clickMenu(page, 'Nlingcun');
+      await page.waitForSelector('#savename-name', { visible: true });
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#savename', { hidden: true });
+      await clickMenu(page, 'Nbaocun');
+      assert.equal(await nameTheDownload(page, `escaped-${browserName}`), `old_last-${browserName}.json`);
+      await waitForDownload(downloads, `escaped-${browserName}.json`);
+      await page.close();
+    });
+
+    if (browserName === 'firefox') {
+      // Firefox started with its storage off, as where site data is blocked.
+      test('with the browser\'s storage off, the page says so once and works on', async () => {
+        const { browser: storageless } = await launch('firefox', { 'dom.storage.enabled': false });
+        try {
+          const page = await storageless.newPage();
+          await page.goto(pageUrl);
+          await page.waitForSelector('body[data-ready]');
+          assert.deepEqual(await waitForStorageNotice(page, 'the notice at the start'), { text: notStored, offers: false });
+          await page.click('#storagenotice-close');
+          await replaceText(page, '#edtguanjianzi', '不存');
+          await clickMenu(page, 'Nhuifu');
+          assert.deepEqual(await storageNotice(page), { text: '', offers: false });
+          await replaceText(page, '#edtguanjianzi', '不存');
+          await page.click('#btntiaoshi');
+          const frame = await previewFrame(page);
+          const keyword = await frame.waitForSelector('input[name="keyword"]');
+          assert.equal(await keyword.evaluate((field) => field.value), '不存');
+        } finally {
+          await storageless.close();
+        }
+      });
+    }
+
+    if (browserName === 'chromium') {
+      // Files in the origin's private file system stand for the user's: the page's pickers, which a
+      // test cannot click, are given their handles. That file system needs a page from a host.
+      test('保存设置 writes the opened file in place, 另存为… asks for another, and later saves go there', async () => {
+        const server = await startPageServer(['/pelmora.html']);
+        const page = await openPelmora(browser, { url: `${server.address}/pelmora.html` });
+        await page.evaluate(async (text) => {
+          const root = await navigator.storage.getDirectory();
+          const shop = await root.getFileHandle('shop.json', { create: true });
+          const writable = await shop.createWritable();
+          await writable.write(text);
+          await writable.close();
+          window.testFiles = { shop, copy: await root.getFileHandle('copy.json', { create: true }) };
+          window.pickerCalls = [];
+          window.showOpenFilePicker = async () => { window.pickerCalls.push('open'); return [window.testFiles.shop]; };
+          window.showSaveFilePicker = async ({ suggestedName }) => {
+            window.pickerCalls.push(`save as, offering ${suggestedName}`);
+            return window.testFiles.copy;
+          };
+        }, JSON.stringify({ edtgaodu: '48', edtguanjianzi: '旧款' }));
+        const fileText = (name) => page.evaluate((file) => window.testFiles[file].getFile().then((opened) => opened.text()), name);
+        const asNativeReadsIt = (text) => {
+          const file = path.join(settingsFolder, 'read-back.json');
+          writeFileSync(file, text);
+          return nativeOutput(['--settings', file, '--print', 'settings']);
+        };
+
+        await clickMenu(page, 'Ndakai');
+        await until(async () => (await fieldValues(page)).edtgaodu === '48', 'the opened file\'s fields');
+        const steps = [
+          { menu: 'Nbaocun', keyword: '新款', into: 'shop', calls: ['open'] },
+          { menu: 'Nlingcun', keyword: '副本', into: 'copy', calls: ['open', 'save as, offering shop.json'] },
+          { menu: 'Nbaocun', keyword: '再改', into: 'copy', calls: ['open', 'save as, offering shop.json'] },
+        ];
+        const expected = { shop: null, copy: '' };
+        for (const { menu, keyword, into, calls } of steps) {
+          await replaceText(page, '#edtguanjianzi', keyword);
+          await clickMenu(page, menu);
+          await waitForNotice(page, savedInto(`${into}.json`));
+          const text = await fileText(into);
+          assert.equal(asNativeReadsIt(text), text, menu);
+          assert.deepEqual([JSON.parse(text).edtguanjianzi, JSON.parse(text).edtgaodu], [keyword, '48'], menu);
+          expected[into] = text;
+          assert.deepEqual({ shop: await fileText('shop'), copy: await fileText('copy') }, expected, menu);
+          assert.deepEqual(await page.evaluate(() => window.pickerCalls), calls, menu);
+          await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+        }
+        await page.close();
+
+        // With no file opened, 保存设置 asks, offering the default name.
+        const fresh = await openPelmora(browser, { url: `${server.address}/pelmora.html` });
+        await fresh.evaluate(async () => {
+          const root = await navigator.storage.getDirectory();
+          const chosen = await root.getFileHandle('chosen.json', { create: true });
+          window.offered = null;
+          window.showSaveFilePicker = async ({ suggestedName }) => { window.offered = suggestedName; return chosen; };
+        });
+        await clickMenu(fresh, 'Nbaocun');
+        await waitForNotice(fresh, savedInto('chosen.json'));
+        assert.equal(await fresh.evaluate(() => window.offered), 'pelmora.json');
+        await fresh.close();
+        await server.close();
+      });
+    }
   });
 }

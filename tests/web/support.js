@@ -16,7 +16,8 @@ export const deadline = 60000;  // browsers start slowly on a loaded machine
 const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
 export const browserNames = (process.env.PELMORA_BROWSERS ?? 'chromium,firefox').split(',');
 
-export async function launch(name) {
+// `prefs`: Firefox's preferences beyond the downloads' (storage turned off, say).
+export async function launch(name, prefs = {}) {
   const downloads = mkdtempSync(path.join(tmpdir(), `pelmora-downloads-${name}-`));
   const browser = name === 'firefox'
     ? await puppeteer.launch({
@@ -27,6 +28,7 @@ export async function launch(name) {
         'browser.download.useDownloadDir': true,
         'browser.download.always_ask_before_handling_new_types': false,
         'browser.download.start_downloads_in_tmp_dir': false,
+        ...prefs,
       },
     })
     : await puppeteer.launch({
@@ -45,12 +47,12 @@ export async function launch(name) {
 export const screen = { width: 1280, height: 600 };
 
 // The page at its start, live preview turned off through its menu item unless asked for: the
-// tests written before it drive the page one action at a time.
-export async function openPelmora(browser, { livePreview = false } = {}) {
+// tests written before it drive the page one action at a time. `url`: another copy of the page.
+export async function openPelmora(browser, { url = pageUrl, livePreview = false } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(deadline);
   await page.setViewport(screen);
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await page.waitForSelector('body[data-ready]');
@@ -123,6 +125,71 @@ export async function fieldValues(page) {
       .map((field) => [field.id, field.type === 'checkbox' ? field.checked : field.value])));
 }
 
+// A second page on a copy of the tool that is open already: what is stored stays.
+export async function openAgain(browser, url = pageUrl) {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(deadline);
+  await page.setViewport(screen);
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready]');
+  await clickMenu(page, 'Nshishiyulan');
+  return page;
+}
+
+export async function reloadPelmora(page) {
+  await page.reload();
+  await page.waitForSelector('body[data-ready]');
+}
+
+// The settings text the page stores for its own copy of the tool, or null.
+export const storedSettings = (page) => page.evaluate(() => localStorage.getItem(`pelmora.fields ${location.pathname}`));
+
+export async function waitForStored(page, name, text) {
+  await until(async () => JSON.parse(await storedSettings(page) ?? '{}')[name] === text, `${name} stored as ${text}`);
+}
+
+// The notice about the browser's storage, '' while it is hidden, and whether it offers settings.
+export const storageNotice = (page) => page.$eval('#storagenotice', (notice) => ({
+  text: notice.hidden ? '' : notice.querySelector('#storagenotice-text').textContent,
+  offers: !notice.hidden && !notice.querySelector('#storagenotice-take').hidden,
+}));
+
+export async function waitForStorageNotice(page, what) {
+  return until(async () => {
+    const shown = await storageNotice(page);
+    return shown.text !== '' && shown;
+  }, what);
+}
+
+// Fills the page's origin's storage to its quota with filler entries, as other pages of the origin
+// could; returns their keys, for the test to remove.
+export function fillStorage(page) {
+  return page.evaluate(() => {
+    const keys = [];
+    for (let size = 1 << 20; size >= 1; size = Math.floor(size / 2)) {
+      const filler = 'f'.repeat(size);
+      for (;;) {
+        const key = `filler ${keys.length}`;
+        try {
+          localStorage.setItem(key, filler);
+        } catch {
+          break;
+        }
+        keys.push(key);
+      }
+    }
+    return keys;
+  });
+}
+
+// The page as a browser without the File System Access API has it: it can only download.
+export async function withoutFilePickers(page) {
+  await page.evaluate(() => {
+    window.showOpenFilePicker = undefined;
+    window.showSaveFilePicker = undefined;
+  });
+}
+
 export const noticeText = (page) => page.$eval('#notice', (notice) => notice.textContent);
 
 export async function waitForNotice(page, text) {
@@ -187,6 +254,29 @@ export async function waitForDownload(folder, name) {
   const file = path.join(folder, name);
   await until(() => existsSync(file) && readFileSync(file).length > 0, `the download ${name}`);
   return readFileSync(file);
+}
+
+// The built page served on loopback at each of `paths`, as a web host would serve copies of it.
+export async function startPageServer(paths) {
+  const page = readFileSync(pelmoraPage);
+  const server = createServer((request, response) => {
+    if (!paths.includes(new URL(request.url, 'http://127.0.0.1').pathname)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(page);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const address = `http://127.0.0.1:${server.address().port}`;
+  return {
+    address,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
 }
 
 // A shop and an image host on loopback: serves a banner picture and a shop page, and records

@@ -135,6 +135,8 @@ test('the preview runs no script of the custom code, while the picture and the s
   await driver.executeScript((text) => { document.getElementById('mmozidingyi').value = text; },
     `<img src="${shop.address}/banner.svg" width="950" height="150">\n${attempts.join('\n')}`);
   const title = await driver.getTitle();
+  const stored = () => driver.executeScript('return localStorage.getItem(`pelmora.fields ${location.pathname}`)');
+  await until(stored, 'the fields stored');
   await preview();
   await until(() => shop.requests.some((request) => request.path === '/banner.svg'), 'the banner picture');
   await driver.findElement(By.css('input[type="submit"]')).click();
@@ -142,7 +144,7 @@ test('the preview runs no script of the custom code, while the picture and the s
   await until(() => shop.requests.some((request) => request.path === '/search.htm' && request.method === 'POST'), 'the search');
   assert.deepEqual(shop.requests.filter((request) => request.path === '/ran'), []);
   assert.equal(await driver.getTitle(), title);
-  assert.notEqual(await driver.executeScript('return localStorage.getItem("pelmora.fields")'), null);
+  assert.notEqual(await stored(), null);
 });
 
 test('each layout\'s preview is parsed by its own DOCTYPE, and the search button sits beside the field', async () => {
