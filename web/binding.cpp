@@ -163,4 +163,6 @@ EMSCRIPTEN_BINDINGS(pelmora) {
     emscripten::function("openSettingsFile", &pelmora::web::openSettingsFile);
     emscripten::function("saveSettingsFile", &pelmora::web::saveSettingsFile);
     emscripten::function("texts", &pelmora::web::texts);
+    // What the page reads of a settings file at most is one byte more.
+    emscripten::constant("mostSettingsFileBytes", static_cast<double>(pelmora::kMostSettingsFileBytes));
 }

@@ -144,9 +144,10 @@
   const btnpelmoraClick = () => copyExport(ask('exportSearchBox', JSON.stringify(readFields())), texts.boxCopied);
   const btntiquClick = () => copyExport(ask('exportCombined', JSON.stringify(readFields())), texts.combinedCopied);
 
-  // The whole file is read and checked before the first field changes.
+  // The whole file is read and checked before the first field changes; of a file too large to be a
+  // settings file, no more is read than it takes to tell.
   async function openSettingsFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    const bytes = new Uint8Array(await file.slice(0, module.mostSettingsFileBytes + 1).arrayBuffer());
     const opened = call('openSettingsFile', bytes, `"${file.name}"`);
     if (opened.error) return showError(opened.error);
     fillFields(opened.settings);

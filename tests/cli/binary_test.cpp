@@ -140,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     [] { return std::string("pelmora-gen " PELMORA_VERSION "\n"); },
                     ""},
+        ProgramCase{"errors: a settings file one byte too long exits 1",
+                    {"--settings", "-"},
+                    "{}" + std::string(kMostSettingsFileBytes - 1, ' '),
+                    1,
+                    [] { return std::string(); },
+                    "pelmora-gen: standard input is larger than the 16 MiB (16777216 bytes) a settings file may hold: "
+                    "nothing is read from it (设置文件超过 16 MiB，没有读取)\n"},
         ProgramCase{"usage: an unknown option exits 2", {"--bogus"}, "", 2, [] { return std::string(); },
                     "pelmora-gen: unknown option '--bogus'\nusage: pelmora-gen "}),
     RowName());
