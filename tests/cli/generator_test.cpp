@@ -645,6 +645,17 @@ TEST(GeneratorWarnings, AreLeftOutOnRequestAndForTheSettingsTemplate) {
     EXPECT_EQ(settings.err, "");
 }
 
+TEST(GeneratorWarnings, NameAnAddressCopiedFromTheBrowser) {
+    const RunResult run = runInProcess(
+        {"--set", "chkxiandai=1", "--set", "edtdizhi=https://shop.taobao.com/index.htm?spm=a1z10", "--print", "box"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("action=\"https://shop.taobao.com/index.htm?spm=a1z10/search.htm?"), std::string::npos);
+    EXPECT_EQ(run.err,
+              "pelmora-gen: warning: edtdizhi: the shop address https://shop.taobao.com/index.htm?spm=a1z10 goes on "
+              "with /index.htm?spm=a1z10 after the shop's host: the code puts /search.htm after it, which does not "
+              "open the shop's search; keep https://shop.taobao.com alone\n");
+}
+
 TEST(GeneratorWarnings, AnInvalidNumberIsAnErrorNotAWarning) {
     const RunResult run = runInProcess({"--set", "chkxiandai=1", "--set", "edtgaodu=35px"});
     EXPECT_EQ(run.status, 1);
