@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -198,7 +199,7 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-constexpr std::size_t kWholeFile = std::string().max_size();
+constexpr std::size_t kWholeFile = std::numeric_limits<std::size_t>::max();
 
 // The file's bytes, at most `most` of them; a file that cannot be read throws `Error`.
 template <typename Error>
