@@ -148,8 +148,7 @@ Figures zeroBannerHeight(const Facts& f) { return f.bannerHeight == 0 ? kNoFigur
 // An address as the code writes it: its scheme (up to "://") or "//", its host up to the first
 // "/", "?" or "#", and what follows the host.
 struct AddressParts {
-    bool hasScheme = false;  // "http://", "https://", any "scheme://"
-    bool fromHost = false;   // a scheme or "//": the host comes first, not a path of the page's
+    bool fromHost = false;  // a scheme or "//": the host comes first, not a path of the page's
     std::string_view upToHost;
     std::string_view afterHost;
 };
@@ -159,20 +158,22 @@ bool isSchemeCharacter(char c, bool first) {
     return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
 }
 
-AddressParts partsOf(std::string_view address) {
-    AddressParts parts;
-    std::size_t host = 0;
-    if (const std::size_t marker = address.find("://"); marker != std::string_view::npos && marker > 0) {
-        parts.hasScheme = true;
-        for (std::size_t i = 0; i < marker; ++i) parts.hasScheme = parts.hasScheme && isSchemeCharacter(address[i], i == 0);
-        if (parts.hasScheme) host = marker + 3;
+bool isScheme(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isSchemeCharacter(text[i], i == 0)) return false;
     }
-    if (!parts.hasScheme && address.starts_with("//")) host = 2;
-    parts.fromHost = host > 0;
+    return !text.empty();
+}
+
+AddressParts partsOf(std::string_view address) {
+    std::size_t host = 0;
+    if (const std::size_t marker = address.find("://"); marker != std::string_view::npos && isScheme(address.substr(0, marker))) {
+        host = marker + 3;
+    } else if (address.starts_with("//")) {
+        host = 2;
+    }
     const std::size_t end = std::min(address.find_first_of("/?#", host), address.size());
-    parts.upToHost = address.substr(0, end);
-    parts.afterHost = address.substr(end);
-    return parts;
+    return AddressParts{.fromHost = host > 0, .upToHost = address.substr(0, end), .afterHost = address.substr(end)};
 }
 
 // Anything after the host but one "/": the code writes "/search.htm?…" after the whole address.

@@ -37,8 +37,12 @@ std::string asField(const SettingField& setting, const QString& text) {
 
 }  // namespace
 
+// The message quotes no more than the text's first 80 characters, then "…".
 QString invalidNumberMessage(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+    const QList<uint> characters = text.toUcs4();
+    const QString quoted =
+        characters.size() <= 80 ? text : QString::fromUcs4(characters.constData(), 80) + QChar(0x2026);
+    return QStringLiteral("'%1' is not a valid integer value.").arg(quoted);
 }
 
 bool isNumberField(std::string_view name) { return kindOf(name) == SettingKind::WholeNumber; }
