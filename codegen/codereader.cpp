@@ -14,6 +14,7 @@
 #include "codegen/concat.h"
 #include "codegen/generation.h"
 #include "codegen/markupshape.h"
+#include "codegen/modernstyles.h"
 #include "codegen/quoting.h"
 #include "codegen/placetemplate.h"
 #include "codegen/wholenumber.h"
@@ -36,21 +37,6 @@ constexpr char kAction[] = "{edtdizhi}/search.htm?search=y&v=1";
 constexpr char kKeyword[] = "{edtguanjianzi}";
 constexpr char kCaption[] = "{edtanniuwenzi}";
 constexpr char kWord[] = "{WORD}";
-
-constexpr char kModernControl[] =
-    "display:block!important;position:static!important;flex:none!important;box-sizing:border-box!important;"
-    "margin:0!important;min-width:0!important;max-width:none!important;min-height:0!important;"
-    "max-height:none!important;font-size:13px!important;line-height:normal!important;text-indent:0!important;"
-    "letter-spacing:normal!important;word-spacing:normal!important;direction:ltr!important;"
-    "writing-mode:horizontal-tb!important;";
-
-constexpr char kModernLine[] =
-    "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
-    "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
-    "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
-    "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
-    "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
-    "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
 
 struct LayoutPlaces {
     PlaceTemplate formStyle;
@@ -93,42 +79,31 @@ const LayoutPlaces& classicPlaces() {
 const LayoutPlaces& modernPlaces() {
     static const LayoutPlaces places{
         .formStyle = PlaceTemplate(
-            "display:flex!important;position:static!important;float:none!important;margin:0!important;"
-            "padding:0!important;border:0!important;height:{#edtgaodu}px!important;min-height:0!important;"
-            "max-height:none!important;white-space:normal!important;direction:ltr!important;"
-            "writing-mode:horizontal-tb!important"),
+            "all:initial!important;display:flex!important;height:{#edtgaodu}px!important;font:13px sans-serif!important;"
+            "direction:ltr!important;unicode-bidi:normal!important"),
         .inputStyle = PlaceTemplate(concat(
-            kModernControl,
-            "padding:0 0 0 {#edtwenbentukuan}px!important;text-align:left!important;border:{#cbbxiankuan}px "
-            "solid!important;border-color:{css:edtsexi}!important;width:{#edtwenbenkuan}px!important;"
-            "height:{#edtgaodu}px!important;background:url('{url:edtwenbenbeijing}') no-repeat!important;"
-            "background-color:{css:edtwenbense}!important;color:{css:edtguanjianzise}!important")),
+            modernstyles::kControl,
+            "padding-left:{#edtwenbentukuan}px!important;border:{#cbbxiankuan}px solid!important;"
+            "border-color:{css:edtsexi}!important;width:{#edtwenbenkuan}px!important;height:{#edtgaodu}px!important;"
+            "background:url('{url:edtwenbenbeijing}') no-repeat!important;background-color:{css:edtwenbense}!important;"
+            "color:{css:edtguanjianzise}!important")),
         .buttonStyle = PlaceTemplate(concat(
-            kModernControl,
-            "padding:0!important;text-align:center!important;border:{#cbbxiankuan}px solid!important;"
+            modernstyles::kControl,
+            "text-align:center!important;white-space:pre!important;border:{#cbbxiankuan}px solid!important;"
             "border-color:{css:edtsexi}!important;width:{#edtanniukuan}px!important;height:{#edtgaodu}px!important;"
             "background:url('{url:edtanniubeijing}')!important;background-color:{css:edtsexi}!important;"
             "color:{css:edtwenzise}!important;font-weight:700!important")),
-        .lineStyle = PlaceTemplate(concat(kModernLine, "color:{css:edtrecise}!important")),
-        .emptyLineStyle = PlaceTemplate(kModernLine),
-        .linkStyle = PlaceTemplate(
-            "display:inline!important;position:static!important;float:none!important;margin:0!important;"
-            "padding:0!important;border:0!important;font-size:12px!important;line-height:18px!important;"
-            "vertical-align:baseline!important;white-space:normal!important;letter-spacing:normal!important;"
-            "word-spacing:normal!important;writing-mode:horizontal-tb!important;text-decoration:none!important;"
-            "color:{css:edtrecise}!important"),
+        .lineStyle = PlaceTemplate(concat(modernstyles::kHotWordsLine, "color:{css:edtrecise}!important")),
+        .emptyLineStyle = PlaceTemplate(modernstyles::kHotWordsLine),
+        .linkStyle = PlaceTemplate(modernstyles::kHotWordLink),
         .linkAddress = PlaceTemplate("{edtdizhi}/search.htm?keyword={query:WORD}"),
         .bannerStyle = PlaceTemplate(
-            "display:block!important;position:relative!important;padding:0!important;border:0!important;"
-            "width:{#edtzidingyikuan}px!important;min-width:0!important;max-width:none!important;"
-            "height:{#edtzidingyigao}px!important;min-height:0!important;max-height:none!important;"
-            "flex:none!important;overflow:hidden!important"),
+            "all:initial!important;display:block!important;position:relative!important;"
+            "width:{#edtzidingyikuan}px!important;height:{#edtzidingyigao}px!important;flex:none!important;"
+            "overflow:hidden!important"),
         .blockStyle = PlaceTemplate(
-            "display:block!important;position:absolute!important;top:{#edtdingbianju}px!important;"
-            "right:{#edtyoubianju}px!important;bottom:auto!important;left:auto!important;margin:0!important;"
-            "padding:0!important;border:0!important;width:{#controlsWidth}px!important;min-width:0!important;"
-            "max-width:none!important;height:{#edtgaodu}px!important;min-height:0!important;"
-            "max-height:none!important;overflow:visible!important;writing-mode:horizontal-tb!important"),
+            "all:initial!important;position:absolute!important;top:{#edtdingbianju}px!important;"
+            "right:{#edtyoubianju}px!important;width:{#controlsWidth}px!important;height:{#edtgaodu}px!important"),
     };
     return places;
 }
@@ -546,6 +521,7 @@ public:
         if (!result.sameBytes && rawSpelling_ && !respelt_ && !explainsTheBytes()) flagFirstDifference();
         // Links the line holds that are not written as its links are hide hot words.
         if (!result.sameBytes && markupInHotWords_) flag(field("edtreci"), Why::HotWordMarkup);
+        flagWhatASpillMayHold();
         result.warnings = warnings();
         return result;
     }
@@ -695,20 +671,35 @@ private:
 
     // A classic address that a double quote and a ">" cut off with the form's tag: the rest of
     // it is markup up to the end of the action the code writes, and none of that markup is the
-    // code's own (it may look like the controls or the hot-words line).
+    // code's own (it may look like the controls or the hot-words line). An address that holds
+    // that end itself leaves where it ends open: what follows its first end may be its own.
     void noteSpilledAddress() {
         constexpr std::string_view kActionEnd = "/search.htm?search=y&v=1";
-        const GumboAttribute* action = gumbo_get_attribute(&form_.v.element.attributes, "action");
-        if (action == nullptr || repaired_.contains(action)) return;
+        const GumboElement& form = form_.v.element;
+        const GumboAttribute* action = gumbo_get_attribute(&form.attributes, "action");
+        if (action == nullptr || form.original_tag.data == nullptr) return;
         const GumboStringPiece raw = action->original_value;
         if (raw.length < 2 || raw.data[0] != '"') return;
         const std::string_view follower = *followerOf(kFormTag, "action");
         const std::size_t closingQuote = offsetOf(raw.data) + raw.length - 1;
-        if (source_.compare(closingQuote, follower.size(), follower) == 0) return;
-        for (std::size_t end = source_.find(follower, closingQuote); end != kNone; end = source_.find(follower, end + 1)) {
-            if (source_.substr(0, end).ends_with(kActionEnd)) {
-                spilledAddress_ = {closingQuote, end};
-                return;
+        const std::size_t tagEnd = offsetOf(form.original_tag.data) + form.original_tag.length;
+        std::vector<std::size_t> ends;
+        for (std::size_t end = source_.find(follower, closingQuote); end != kNone && ends.size() < 2;
+             end = source_.find(follower, end + 1)) {
+            if (source_.substr(0, end).ends_with(kActionEnd)) ends.push_back(end);
+        }
+        if (ends.empty() || ends.front() < tagEnd) return;
+        spilledAddress_ = {closingQuote, ends.front()};
+        spillEndsOpen_ = ends.size() > 1;
+    }
+
+    // What was read after an address's first end, when the address may end later.
+    void flagWhatASpillMayHold() {
+        if (!spillEndsOpen_) return;
+        for (const PlaceRange& range : ranges_) {
+            if (range.start < spilledAddress_.second) continue;
+            for (const SettingField* f : range.fields) {
+                if (!flags_.contains(f)) flag(*f, Why::NotExact);
             }
         }
     }
@@ -1335,6 +1326,7 @@ private:
     bool respelt_ = false;
     bool markupInHotWords_ = false;
     std::pair<std::size_t, std::size_t> spilledAddress_{0, 0};  // the source bytes it covers
+    bool spillEndsOpen_ = false;
     const GumboNode* keyword_ = nullptr;
     const GumboNode* button_ = nullptr;
     const GumboNode* banner_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "codegen/escaping.h"
 #include "codegen/hotwords.h"
+#include "codegen/modernstyles.h"
 #include "codegen/linelist.h"
 #include "codegen/piecewriter.h"
 #include "codegen/wholenumber.h"
@@ -147,24 +148,16 @@ Banner modernBanner(const Settings& s) {
     };
 }
 
-// The hot-words line under the form: the modern one sets its own box and text properties, and
-// so do its links, and it writes the words as typed.
+// The hot-words line under the form: the modern one starts from the initial values and sets its
+// box, its font and its colour; each link takes the rest of the engine's initial values and
+// inherits the line's, and the words are written as typed.
 HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
     HotWordLinks links{.words = s.edtreci, .colour = s.edtrecise, .shopAddress = s.edtdizhi};
     if (layout == Layout::Classic) return links;
-    links.lineStyle =
-        "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
-        "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
-        "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
-        "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
-        "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
-        "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
-    links.linkStyle =
-        "display:inline!important;position:static!important;float:none!important;margin:0!important;"
-        "padding:0!important;border:0!important;font-size:12px!important;line-height:18px!important;"
-        "vertical-align:baseline!important;white-space:normal!important;letter-spacing:normal!important;"
-        "word-spacing:normal!important;writing-mode:horizontal-tb!important;text-decoration:none!important;";
+    links.lineStyle = modernstyles::kHotWordsLine;
+    links.linkStyle = modernstyles::kHotWordLink;
     links.colourEnd = "!important";
+    links.colourOnLinks = false;
     links.texts = HotWordTexts::Typed;
     return links;
 }
@@ -174,8 +167,8 @@ HotWordLinks hotWordLinks(const Settings& s, Layout layout) {
 // ("The template"): {name} is a setting's text, escaped for its place in the modern layout
 // ({url:name}, {css:name}) and as given in the classic one; {field} is the field of the table
 // the writer is given, where the document writes the modern numbers as {#name}; <CONTROL> is
-// kModernControl; {UPPER CASE} is a text another writer fills in. A template's lines follow each
-// other without a line break; <TAB> is a TAB character and <CRLF> a CR LF line break.
+// modernstyles::kControl; {UPPER CASE} is a text another writer fills in. A template's lines
+// follow each other without a line break; <TAB> is a TAB character and <CRLF> a CR LF line break.
 
 // How a layout writes the texts typed into attributes: the classic code as given, the modern
 // code escaped (escaping.h).
@@ -233,50 +226,41 @@ struct ClassicFormStyles {
     }
 };
 
-// Every declaration of the modern layout is !important, which no host style sheet's rule beats,
-// and each element sets every property a host page can set on it, or pass down to it, that
-// would move it: docs/modern-layout.md gives the reason for each.
-constexpr char kModernControl[] =
-    "display:block!important;position:static!important;flex:none!important;box-sizing:border-box!important;"
-    "margin:0!important;min-width:0!important;max-width:none!important;min-height:0!important;"
-    "max-height:none!important;font-size:13px!important;line-height:normal!important;text-indent:0!important;"
-    "letter-spacing:normal!important;word-spacing:normal!important;direction:ltr!important;"
-    "writing-mode:horizontal-tb!important;";
+// Every declaration of the modern layout is !important, which no host style sheet's rule beats.
+// Each element starts from the engine's initial value of every property (`all:initial`, or
+// `all:unset` where its parent is the layout's own and passes on only what it set), then sets
+// what the layout needs, `direction` and `unicode-bidi` among them where they could move it, as
+// `all` leaves them: docs/modern-layout.md gives the reason for each.
 
 struct ModernFormStyles {
     const Settings& s;
     const ModernForm& v;
 
-    // style="display:flex!important;position:static!important;float:none!important;margin:0!important;
-    // padding:0!important;border:0!important;height:{height}px!important;min-height:0!important;
-    // max-height:none!important;white-space:normal!important;direction:ltr!important;
-    // writing-mode:horizontal-tb!important" and a blank
+    // style="all:initial!important;display:flex!important;height:{height}px!important;
+    // font:13px sans-serif!important;direction:ltr!important;unicode-bidi:normal!important" and a blank
     template <typename Out>
     void form(Out& out) const {
-        out << "style=\"display:flex!important;position:static!important;float:none!important;margin:0!important;"
-               "padding:0!important;border:0!important;height:"
-            << v.height
-            << "px!important;min-height:0!important;max-height:none!important;white-space:normal!important;"
-               "direction:ltr!important;writing-mode:horizontal-tb!important\" ";
+        out << "style=\"all:initial!important;display:flex!important;height:" << v.height
+            << "px!important;font:13px sans-serif!important;direction:ltr!important;unicode-bidi:normal!important\" ";
     }
-    // <CONTROL>padding:0 0 0 {imageWidth}px!important;text-align:left!important;
+    // <CONTROL>padding-left:{imageWidth}px!important;
     // border:{borderWidth}px solid!important;border-color:{css:edtsexi}!important;width:{inputWidth}px!important;
     // height:{height}px!important;background:url('{url:edtwenbenbeijing}') no-repeat!important;
     // background-color:{css:edtwenbense}!important;color:{css:edtguanjianzise}!important
     template <typename Out>
     void input(Out& out) const {
-        out << kModernControl << "padding:0 0 0 " << v.imageWidth << "px!important;text-align:left!important;";
+        out << modernstyles::kControl << "padding-left:" << v.imageWidth << "px!important;";
         writeControlBox(out, v.inputWidth);
         out << "background:url('" << CssStringText{s.edtwenbenbeijing} << "') no-repeat!important;background-color:"
             << CssValueText{s.edtwenbense} << "!important;color:" << CssValueText{s.edtguanjianzise} << "!important";
     }
-    // <CONTROL>padding:0!important;text-align:center!important;
+    // <CONTROL>text-align:center!important;white-space:pre!important;
     // border:{borderWidth}px solid!important;border-color:{css:edtsexi}!important;width:{buttonWidth}px!important;
     // height:{height}px!important;background:url('{url:edtanniubeijing}')!important;
     // background-color:{css:edtsexi}!important;color:{css:edtwenzise}!important;font-weight:700!important
     template <typename Out>
     void button(Out& out) const {
-        out << kModernControl << "padding:0!important;text-align:center!important;";
+        out << modernstyles::kControl << "text-align:center!important;white-space:pre!important;";
         writeControlBox(out, v.buttonWidth);
         out << "background:url('" << CssStringText{s.edtanniubeijing} << "')!important;background-color:"
             << CssValueText{s.edtsexi} << "!important;color:" << CssValueText{s.edtwenzise}
@@ -311,29 +295,19 @@ struct ClassicBannerStyles {
 struct ModernBannerStyles {
     const Banner& v;
 
-    // display:block!important;position:relative!important;padding:0!important;border:0!important;
-    // width:{width}px!important;min-width:0!important;max-width:none!important;height:{height}px!important;
-    // min-height:0!important;max-height:none!important;flex:none!important;overflow:hidden!important
+    // all:initial!important;display:block!important;position:relative!important;width:{width}px!important;
+    // height:{height}px!important;flex:none!important;overflow:hidden!important
     template <typename Out>
     void banner(Out& out) const {
-        out << "display:block!important;position:relative!important;padding:0!important;border:0!important;width:"
-            << v.width << "px!important;min-width:0!important;max-width:none!important;height:" << v.height
-            << "px!important;min-height:0!important;max-height:none!important;flex:none!important;"
-               "overflow:hidden!important";
+        out << "all:initial!important;display:block!important;position:relative!important;width:" << v.width
+            << "px!important;height:" << v.height << "px!important;flex:none!important;overflow:hidden!important";
     }
-    // display:block!important;position:absolute!important;top:{top}px!important;right:{right}px!important;
-    // bottom:auto!important;left:auto!important;margin:0!important;padding:0!important;border:0!important;
-    // width:{blockWidth}px!important;min-width:0!important;max-width:none!important;
-    // height:{blockHeight}px!important;min-height:0!important;max-height:none!important;
-    // overflow:visible!important;writing-mode:horizontal-tb!important
+    // all:initial!important;position:absolute!important;top:{top}px!important;right:{right}px!important;
+    // width:{blockWidth}px!important;height:{blockHeight}px!important
     template <typename Out>
     void block(Out& out) const {
-        out << "display:block!important;position:absolute!important;top:" << v.top << "px!important;right:" << v.right
-            << "px!important;bottom:auto!important;left:auto!important;margin:0!important;padding:0!important;"
-               "border:0!important;width:"
-            << v.blockWidth << "px!important;min-width:0!important;max-width:none!important;height:" << v.blockHeight
-            << "px!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
-               "writing-mode:horizontal-tb!important";
+        out << "all:initial!important;position:absolute!important;top:" << v.top << "px!important;right:" << v.right
+            << "px!important;width:" << v.blockWidth << "px!important;height:" << v.blockHeight << "px!important";
     }
 };
 

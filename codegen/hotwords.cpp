@@ -121,7 +121,8 @@ struct TextsEscaped {
 // <div style="{lineStyle}"></div>
 // and otherwise
 // <div style="{lineStyle}color:{css:colour}{colourEnd}">热搜：{LINK LINES}</div>
-// where each word adds one link line:
+// where each word adds one link line, its style "{linkStyle}" alone where the links take the
+// line's colour (colourOnLinks false):
 // <a style="{linkStyle}color:{css:colour}{colourEnd}" href="{shopAddress}/search.htm?keyword=
 // {query:WORD}" target="_blank">{WORD}</a>&nbsp;<CRLF>
 template <typename Texts, typename Out>
@@ -133,8 +134,9 @@ void writeLine(Out& out, const HotWordLinks& links) {
     }
     out << "color:" << Texts::cssValue(links.colour) << links.colourEnd << "\">" << "热搜：";
     Texts::forEachWord(links.words, [&](std::string_view word) {
-        out << "<a style=\"" << links.linkStyle << "color:" << Texts::cssValue(links.colour) << links.colourEnd
-            << "\" href=\"" << Texts::html(links.shopAddress) << "/search.htm?keyword=" << Texts::queryWord(word)
+        out << "<a style=\"" << links.linkStyle;
+        if (links.colourOnLinks) out << "color:" << Texts::cssValue(links.colour) << links.colourEnd;
+        out << "\" href=\"" << Texts::html(links.shopAddress) << "/search.htm?keyword=" << Texts::queryWord(word)
             << "\" target=\"_blank\">" << Texts::html(word) << "</a>&nbsp;\r\n";
     });
     out << "</div>";

@@ -30,6 +30,8 @@ struct HotWordLinks {
     std::string_view lineStyle = "font-size:12px;margin-top:5px;";
     std::string_view linkStyle = "text-decoration:none;";
     std::string_view colourEnd{};
+    // Whether each link writes the colour after its style, or takes the line's by inheritance.
+    bool colourOnLinks = true;
     HotWordTexts texts = HotWordTexts::Classic;
 };
 

@@ -142,11 +142,11 @@ void checkPreview(const Settings& typed, const pelmora::Preview& p) {
     const Settings& s = p.settings;
     if (isModern(s)) {
         require(p.wrappedHotWordsBlock.empty(), "the modern layout wraps no hot-words block");
-        require(p.hotWordsBlock.starts_with("<div style=\"display:block!important;position:static!important;"),
-                "the modern hot-words line sets its own box");
-        require(p.searchBoxCode.starts_with("<form style=\"display:flex!important;"),
+        require(p.hotWordsBlock.starts_with("<div style=\"all:initial!important;display:block!important;"),
+                "the modern hot-words line starts from the initial values and sets its own box");
+        require(p.searchBoxCode.starts_with("<form style=\"all:initial!important;display:flex!important;"),
                 "the modern search box code starts with its form");
-        require(p.searchBoxCode.find("border:0!important;height:" + asParsed(s.edtgaodu) + "px!important;") !=
+        require(p.searchBoxCode.find("display:flex!important;height:" + asParsed(s.edtgaodu) + "px!important;") !=
                     std::string::npos,
                 "the modern form takes the parsed height");
     } else {
@@ -205,12 +205,12 @@ void checkCombinedCode(const Settings& typed, const std::string& box) {
         require(pelmora::combinedCode(typed, "").ends_with("</div></div>"),
                 "the combined code before any preview still closes the banner");
         if (isModern(typed)) {
-            require(combined.starts_with("<div style=\"display:block!important;position:relative!important;padding:0!important;"
-                                         "border:0!important;width:" +
-                                         asParsed(typed.edtzidingyikuan) + "px!important;min-width:0!important;"
-                                         "max-width:none!important;height:" + asParsed(typed.edtzidingyigao) +
-                                         "px!important;min-height:0!important;max-height:none!important;flex:none!important;"
-                                         "overflow:hidden!important\">" + typed.mmozidingyi),
+            require(combined.starts_with("<div style=\"all:initial!important;display:block!important;"
+                                         "position:relative!important;width:" +
+                                         asParsed(typed.edtzidingyikuan) + "px!important;height:" +
+                                         asParsed(typed.edtzidingyigao) +
+                                         "px!important;flex:none!important;overflow:hidden!important\">" +
+                                         typed.mmozidingyi),
                     "the modern banner holds the custom code, its size parsed");
         }
     } catch (const pelmora::InvalidWholeNumber& error) {

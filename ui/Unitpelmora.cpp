@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "codegen/codereader.h"
 #include "codegen/concat.h"
 #include "codegen/settingsfile.h"
 #include "ui/panel/codebuffer.h"
+#include "ui/panel/codereaddialog.h"
 #include "ui/panel/colorfields.h"
 #include "ui/services/colorpicker.h"
 #include "ui/panel/crlftext.h"
@@ -196,6 +198,7 @@ void Tfrmpelmora::connectHandlers() {
     connect(ui_->Ndakai, &QAction::triggered, this, &Tfrmpelmora::NdakaiClick);
     connect(ui_->Nbaocun, &QAction::triggered, this, &Tfrmpelmora::NbaocunClick);
     connect(ui_->Nlingcun, &QAction::triggered, this, &Tfrmpelmora::NlingcunClick);
+    connect(ui_->Ndaima, &QAction::triggered, this, &Tfrmpelmora::NdaimaClick);
     connect(ui_->Nhuifu, &QAction::triggered, this, &Tfrmpelmora::NhuifuClick);
 }
 
@@ -239,12 +242,16 @@ void Tfrmpelmora::addWarningLine() {
     ui_->clientLayout->setStretchFactor(ui_->pnlliulanqi, 1);
 }
 
+void Tfrmpelmora::showWarnings(const QStringList& texts) {
+    warningLine_->setText(texts.isEmpty() ? QString() : QStringLiteral("注意：") + texts.join(u'；'));
+    warningLine_->setVisible(!texts.isEmpty());
+}
+
 // What the code of this preview will not show as the fields say, each naming its field.
 void Tfrmpelmora::showLayoutWarnings() {
     QStringList texts;
     for (const LayoutWarning& warning : session_.warnings()) texts << QString::fromStdString(warning.chinese);
-    warningLine_->setText(texts.isEmpty() ? QString() : QStringLiteral("注意：") + texts.join(u'；'));
-    warningLine_->setVisible(!texts.isEmpty());
+    showWarnings(texts);
 }
 
 void Tfrmpelmora::takeSettingsFileDrops() {
@@ -373,6 +380,16 @@ void Tfrmpelmora::NlingcunClick() {
     runHandler(this, *services_.messages, [this] { saveSettingsFileAs(); });
 }
 
+// Window-modal: the dialog is answered while the window waits, and goes when it closes.
+void Tfrmpelmora::NdaimaClick() {
+    runHandler(this, *services_.messages, [this] {
+        auto* dialog = new CodeReadDialog(this, *services_.messages, *services_.files, settingsFolder(),
+                                          [this](std::string_view code) { readSettingsFromCode(code); });
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+}
+
 void Tfrmpelmora::NhuifuClick() {
     runHandler(this, *services_.messages, [this] { fillFieldsWithSettings(*this, pelmora::defaultSettings()); });
 }
@@ -393,6 +410,17 @@ void Tfrmpelmora::openSettingsFile(const QString& path) {
     const std::string bytes = readFileBytes(path, pelmora::kMostSettingsFileBytes + 1);
     fillFieldsWithSettings(*this, pelmora::parseSettingsFile(bytes, origin));
     useSettingsFile(path);
+}
+
+// The code is read whole, starting from the fields, before the first field changes: a search box
+// code alone keeps the banner's fields. The settings file in use stays in use, so that closing
+// asks before losing what the code changed.
+void Tfrmpelmora::readSettingsFromCode(std::string_view code) {
+    const ReadCode read = readCode(code, settingsFromFields(*this));
+    fillFieldsWithSettings(*this, read.settings);
+    QStringList texts;
+    for (const ReadWarning& warning : read.warnings) texts << QString::fromStdString(warning.chinese);
+    showWarnings(texts);
 }
 
 void Tfrmpelmora::saveSettingsFileAs() {

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QFont>
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "codegen/editingsession.h"
 #include "ui/preview/previewfile.h"
@@ -56,6 +58,7 @@ public slots:
     void NdakaiClick();
     void NbaocunClick();
     void NlingcunClick();
+    void NdaimaClick();  // opens the dialog that reads the settings from a code
     void NhuifuClick();
     void edtguanjianziseDblClick();
     void edtsexiDblClick();
@@ -81,7 +84,9 @@ private:
     void reportMissingPreview();
     void showNotice(const QString& text);  // in a box without an icon
     void addWarningLine();
+    void showWarnings(const QStringList& texts);
     void showLayoutWarnings();
+    void readSettingsFromCode(std::string_view code);
     void takeSettingsFileDrops();
     QString settingsFolder() const;
     void openSettingsFile(const QString& path);
@@ -100,7 +105,9 @@ private:
     // outside that span.
     QPlainTextEdit* mmoboxcode_ = nullptr;
     QPlainTextEdit* mmoallcode_ = nullptr;
-    QLabel* warningLine_ = nullptr;  // lblwarnings: what the last preview's code will not show as the fields say
+    // lblwarnings: what the last preview's code will not show as the fields say, or what the
+    // last code read could not give back exactly
+    QLabel* warningLine_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;
     pelmora::PreviewServer* previewServer_ = nullptr;
     // Whether the page of the address last shown runs scripts; the browser, once the engine has

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "codegen/codereader.h"
 #include "codegen/editingsession.h"
 #include "codegen/generation.h"
 #include "codegen/settings.h"
@@ -131,6 +132,22 @@ std::string openSettingsFile(const std::string& bytes, const std::string& origin
     return replyOf([&](Json& object) { object["settings"] = settingsObject(parseSettingsFile(bytes, origin)); });
 }
 
+// "从代码读入…": the settings a code holds, starting from the page's fields, and the Chinese text of
+// each thing it could not give back exactly; a code that is not read gives its Chinese text as
+// the window's error box does, and no settings. The code comes as bytes, pasted or from a file.
+std::string readCode(const std::string& code, const std::string& settingsJson) {
+    return replyOf([&](Json& object) {
+        try {
+            const ReadCode read = pelmora::readCode(code, parseSettingsFile(settingsJson, kPageOrigin));
+            object["settings"] = settingsObject(read.settings);
+            Json& warnings = object["warnings"] = Json::array();
+            for (const ReadWarning& warning : read.warnings) warnings.push_back(warning.chinese);
+        } catch (const CodeReadError& error) {
+            object["error"] = notices::errorSentence(error.chinese());
+        }
+    });
+}
+
 std::string saveSettingsFile(const std::string& settingsJson) {
     return replyOf(
         [&](Json& object) { object["text"] = formatSettingsFile(parseSettingsFile(settingsJson, kPageOrigin)); });
@@ -162,6 +179,7 @@ EMSCRIPTEN_BINDINGS(pelmora) {
         .function("exportCombined", &pelmora::web::PageSession::exportCombined);
     emscripten::function("openSettingsFile", &pelmora::web::openSettingsFile);
     emscripten::function("saveSettingsFile", &pelmora::web::saveSettingsFile);
+    emscripten::function("readCode", &pelmora::web::readCode);
     emscripten::function("texts", &pelmora::web::texts);
     // What the page reads of a settings file at most is one byte more.
     emscripten::constant("mostSettingsFileBytes", static_cast<double>(pelmora::kMostSettingsFileBytes));

@@ -231,6 +231,53 @@
     settingsMenu.setAttribute('aria-expanded', 'false');
   }
 
+  // "从代码读入…": a code pasted, or opened from a file, is read whole, starting from the fields, before
+  // the first field changes. An opened file's own bytes are read while the text box shows them
+  // unchanged, so that a file that is not UTF-8 text is told as such.
+  const codeDialog = byId('dlgdaima');
+  const codeBox = byId('mmodaima');
+  const codeFileInput = byId('codefile');
+  let openedCode = null;  // the file last opened into the text box: its bytes and the text shown for them
+
+  function openCodeDialog() {
+    codeBox.value = '';
+    openedCode = null;
+    codeDialog.showModal();
+    codeBox.focus();
+  }
+
+  async function openCodeFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    codeBox.value = new TextDecoder().decode(bytes);
+    openedCode = { bytes, shown: codeBox.value };
+  }
+
+  function readCodeClick() {
+    const code = openedCode?.shown === codeBox.value ? openedCode.bytes : codeBox.value;
+    const read = call('readCode', code, JSON.stringify(readFields()));
+    if (read.error) return showError(read.error);
+    fillFields(read.settings);
+    showWarnings(read.warnings);
+    remember();
+    codeDialog.close();
+  }
+
+  byId('btndakai').addEventListener('click', () => { codeFileInput.value = ''; codeFileInput.click(); });
+  byId('btnduru').addEventListener('click', handled(readCodeClick));
+  byId('btnquxiao').addEventListener('click', () => codeDialog.close());
+  codeFileInput.addEventListener('change', handled(async () => {
+    if (codeFileInput.files.length > 0) await openCodeFile(codeFileInput.files[0]);
+  }));
+  // The page's shortcuts and settings file drops are the page's own, not the dialog's: a file
+  // dropped on the dialog is a code.
+  codeDialog.addEventListener('keydown', (event) => event.stopPropagation());
+  codeDialog.addEventListener('drop', handled(async (event) => {
+    event.stopPropagation();
+    if (event.dataTransfer.files.length === 0) return;
+    event.preventDefault();
+    await openCodeFile(event.dataTransfer.files[0]);
+  }));
+
   const actions = {
     btntiaoshi: btntiaoshiClick,
     btnpelmora: btnpelmoraClick,
@@ -242,6 +289,7 @@
     Ndakai: () => { fileInput.value = ''; fileInput.click(); },
     Nbaocun: () => saveSettingsFile(fileInUse ?? defaultFileName),
     Nlingcun: () => saveSettingsFile(defaultFileName),
+    Ndaima: openCodeDialog,
     Nhuifu: () => { fillFields(defaults); remember(); },
   };
   for (const [id, action] of Object.entries(actions)) {

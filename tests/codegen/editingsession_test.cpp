@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "codegen/editingsession.h"
 #include "codegen/generation.h"
@@ -91,6 +92,65 @@ TEST(EditingSession, PreviewHoldsTheGeneratedTexts) {
     EXPECT_EQ(session.previewPage(), previewPage(expected));
     ASSERT_EQ(session.warnings().size(), layoutWarnings(expected).size());
     EXPECT_EQ(session.warnings().front().field, "cbbxiankuan");
+}
+
+// A live preview shows every edit; a number that is no whole number keeps the last one shown,
+// its page included, and names the field, and the next valid edit shows again.
+TEST(EditingSession, LivePreviewKeepsTheLastGoodOneAndNamesTheField) {
+    EditingSession session;
+    Settings first = defaultSettings();
+    first.edtguanjianzi = "first";
+    session.livePreview(first);
+    EXPECT_TRUE(session.lastPreviewWasLive());
+    EXPECT_FALSE(session.liveProblem());
+    const std::string firstPage = previewPage(generatePreview(first));
+    EXPECT_EQ(session.previewPage(), firstPage);
+
+    // The classic height, which only the page reads, keeps the whole preview too.
+    for (const auto& [field, text] : {std::pair{&Settings::edtyoubianju, "10px"}, std::pair{&Settings::edtgaodu, "35 "}}) {
+        Settings invalid = first;
+        invalid.edtguanjianzi = "second";
+        invalid.*field = text;
+        session.livePreview(invalid);
+        ASSERT_TRUE(session.liveProblem());
+        const std::string_view name = field == &Settings::edtyoubianju ? "edtyoubianju" : "edtgaodu";
+        const std::string caption = field == &Settings::edtyoubianju ? "右边距" : "搜索框高度";
+        EXPECT_EQ(session.liveProblem()->field, name);
+        EXPECT_EQ(session.liveProblem()->chinese, caption + "不是整数：预览保持上一次的样子");
+        EXPECT_EQ(session.liveProblem()->english, std::string(name) + ": not a whole number: the preview stays as it was");
+        EXPECT_EQ(session.searchBoxCode(), generatePreview(first).searchBoxCode);
+        EXPECT_EQ(session.previewPage(), firstPage);
+    }
+
+    Settings next = first;
+    next.edtguanjianzi = "third";
+    session.livePreview(next);
+    EXPECT_FALSE(session.liveProblem());
+    EXPECT_EQ(session.searchBoxCode(), generatePreview(next).searchBoxCode);
+}
+
+// After a live preview the exports are the code of the preview shown, its banner too, whatever
+// was typed since (a live preview of it may not have come yet); after "调试效果" they are as
+// before: the kept box in the banner of now, and nothing of the other layout.
+TEST(EditingSession, ExportsAfterALivePreviewAreThoseOfThePreviewShown) {
+    EditingSession session;
+    Settings shown = defaultSettings();
+    shown.edtzidingyigao = "200";
+    session.livePreview(shown);
+    Settings typedSince = modern();
+    typedSince.edtzidingyigao = "321";
+    const Preview expected = generatePreview(shown);
+    EXPECT_EQ(session.searchBoxCodeToExport(typedSince), std::optional<std::string_view>(expected.searchBoxCode));
+    EXPECT_EQ(session.combinedCodeToExport(typedSince),
+              std::optional<std::string_view>(combinedCode(expected.settings, expected.searchBoxCode)));
+
+    session.preview(shown);
+    EXPECT_FALSE(session.lastPreviewWasLive());
+    EXPECT_EQ(session.searchBoxCodeToExport(typedSince), std::nullopt);
+    Settings sameLayout = shown;
+    sameLayout.edtzidingyigao = "321";
+    EXPECT_EQ(session.combinedCodeToExport(sameLayout),
+              std::optional<std::string_view>(combinedCode(sameLayout, expected.searchBoxCode)));
 }
 
 }  // namespace

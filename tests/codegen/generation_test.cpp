@@ -183,20 +183,14 @@ std::string invalidTextOf(Action action) {
     return "<no error>";
 }
 
-// Every declaration !important, written out here by hand.
+// Every declaration !important, written out here by hand: each element's style starts from the
+// initial values, its links' and controls' from those their parent passes on.
 const std::string kModernLinkStyle =
-    "display:inline!important;position:static!important;float:none!important;margin:0!important;padding:0!important;"
-    "border:0!important;font-size:12px!important;line-height:18px!important;vertical-align:baseline!important;"
-    "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
-    "writing-mode:horizontal-tb!important;text-decoration:none!important;color:#000!important";
+    "all:unset!important;unicode-bidi:normal!important;cursor:pointer!important;outline:revert!important";
 
 const std::string kModernLineStyle =
-    "display:block!important;position:static!important;float:none!important;margin:5px 0 0!important;"
-    "padding:0!important;border:0!important;width:auto!important;min-width:0!important;max-width:none!important;"
-    "height:auto!important;min-height:0!important;max-height:none!important;overflow:visible!important;"
-    "font-size:12px!important;line-height:18px!important;text-indent:0!important;text-align:left!important;"
-    "white-space:normal!important;letter-spacing:normal!important;word-spacing:normal!important;"
-    "direction:ltr!important;writing-mode:horizontal-tb!important;background:none!important;";
+    "all:initial!important;display:block!important;margin-top:5px!important;font:12px/18px sans-serif!important;"
+    "direction:ltr!important;unicode-bidi:normal!important;";
 
 const std::string kModernHotWordsLines =
     "<div style=\"" + kModernLineStyle + "color:#000!important\">热搜："
@@ -206,37 +200,29 @@ const std::string kModernHotWordsLines =
     "</div>\r\n";
 
 const std::string kModernControlStyle =
-    "display:block!important;position:static!important;flex:none!important;box-sizing:border-box!important;"
-    "margin:0!important;min-width:0!important;max-width:none!important;min-height:0!important;"
-    "max-height:none!important;font-size:13px!important;line-height:normal!important;text-indent:0!important;"
-    "letter-spacing:normal!important;word-spacing:normal!important;direction:ltr!important;"
-    "writing-mode:horizontal-tb!important;";
+    "all:unset!important;flex:none!important;box-sizing:border-box!important;direction:ltr!important;"
+    "unicode-bidi:normal!important;outline:revert!important;";
 
 const std::string kModernBoxCode =
-    "<form style=\"display:flex!important;position:static!important;float:none!important;margin:0!important;"
-    "padding:0!important;border:0!important;height:35px!important;min-height:0!important;max-height:none!important;"
-    "white-space:normal!important;direction:ltr!important;writing-mode:horizontal-tb!important\" "
+    "<form style=\"all:initial!important;display:flex!important;height:35px!important;"
+    "font:13px sans-serif!important;direction:ltr!important;unicode-bidi:normal!important\" "
     "action=\"https://pelmora.taobao.com/search.htm?search=y&v=1\" method=\"post\" target=\"_blank\">"
     "\t<input class=\"keyword\" name=\"keyword\"  type=\"text\" style=\"" + kModernControlStyle +
-    "padding:0 0 0 0px!important;text-align:left!important;border:0px solid!important;border-color:#f30!important;"
+    "padding-left:0px!important;border:0px solid!important;border-color:#f30!important;"
     "width:200px!important;height:35px!important;background:url('none') no-repeat!important;"
     "background-color:#fff!important;color:#ccc!important\" value=\"Zorvik\" />"
     "<input class=\"submit\" style=\"" + kModernControlStyle +
-    "padding:0!important;text-align:center!important;border:0px solid!important;border-color:#f30!important;"
+    "text-align:center!important;white-space:pre!important;border:0px solid!important;border-color:#f30!important;"
     "width:75px!important;height:35px!important;background:url('none')!important;background-color:#f30!important;"
     "color:#fff!important;font-weight:700!important\" type=\"submit\" name=\"submit\"  value=\"Search\"/></form>" +
     kModernHotWordsLines;
 
 const std::string kModernBannerOpening =
-    "<div style=\"display:block!important;position:relative!important;padding:0!important;border:0!important;"
-    "width:950px!important;min-width:0!important;max-width:none!important;height:150px!important;"
-    "min-height:0!important;max-height:none!important;flex:none!important;overflow:hidden!important\">" +
+    "<div style=\"all:initial!important;display:block!important;position:relative!important;width:950px!important;"
+    "height:150px!important;flex:none!important;overflow:hidden!important\">" +
     kDefaultCustomCode +
-    "<div style=\"display:block!important;position:absolute!important;top:0px!important;right:0px!important;"
-    "bottom:auto!important;left:auto!important;margin:0!important;padding:0!important;border:0!important;"
-    "width:275px!important;min-width:0!important;max-width:none!important;height:35px!important;"
-    "min-height:0!important;max-height:none!important;overflow:visible!important;"
-    "writing-mode:horizontal-tb!important\">";
+    "<div style=\"all:initial!important;position:absolute!important;top:0px!important;right:0px!important;"
+    "width:275px!important;height:35px!important\">";
 
 const std::string kModernPreviewFile =
     "<!DOCTYPE html>\r\n"
@@ -339,20 +325,18 @@ const Variation kVariations[] = {
          s.cbbxiankuan = "+2";
          s.edtwenbentukuan = "  030";
      },
-     "padding:0 0 0 30px!important;text-align:left!important;border:2px solid!important;"
-     "border-color:#f30!important;width:200px!important;height:35px!important;",
-     nullptr, "width:275px!important;min-width:0!important;max-width:none!important;height:35px!important;"},
+     "padding-left:30px!important;border:2px solid!important;border-color:#f30!important;width:200px!important;"
+     "height:35px!important;",
+     nullptr, "width:275px!important;height:35px!important\">"},
     {"button_takes_the_parsed_width_and_height", Layout::Modern,
      [](Settings& s) { s.edtanniukuan = "$28"; s.edtgaodu = "x18"; },
      "width:40px!important;height:24px!important;background:url('none')!important;",
-     nullptr, "width:240px!important;min-width:0!important;max-width:none!important;height:24px!important;"},
+     nullptr, "width:240px!important;height:24px!important\">"},
     {"form_takes_the_parsed_height", Layout::Modern, [](Settings& s) { s.edtgaodu = " 24"; },
-     "height:24px!important;min-height:0!important;max-height:none!important;white-space:normal!important;", nullptr,
-     nullptr},
+     "display:flex!important;height:24px!important;font:13px sans-serif!important;", nullptr, nullptr},
     {"image_width_leaves_the_input_width_alone", Layout::Modern, [](Settings& s) { s.edtwenbentukuan = "30"; },
-     "padding:0 0 0 30px!important;text-align:left!important;border:0px solid!important;"
-     "border-color:#f30!important;width:200px!important;",
-     nullptr, "top:0px!important;right:0px!important;bottom:auto!important;left:auto!important;"},
+     "padding-left:30px!important;border:0px solid!important;border-color:#f30!important;width:200px!important;",
+     nullptr, "position:absolute!important;top:0px!important;right:0px!important;width:275px!important;"},
     {"top_margin_beyond_the_banner_stays_valid", Layout::Modern, [](Settings& s) { s.edtdingbianju = "200"; },
      "</form>", nullptr, "position:absolute!important;top:200px!important;right:0px!important;"},
     {"margins_place_the_block_from_the_banner_edges", Layout::Modern,
@@ -363,14 +347,13 @@ const Variation kVariations[] = {
      "</form>", nullptr, "position:absolute!important;top:10px!important;right:30px!important;"},
     {"banner_size_as_it_parses", Layout::Modern,
      [](Settings& s) { s.edtzidingyikuan = " 990"; s.edtzidingyigao = "$A0"; },
-     "</form>", nullptr, "border:0!important;width:990px!important;min-width:0!important;max-width:none!important;"
-                         "height:160px!important;"},
+     "</form>", nullptr, "position:relative!important;width:990px!important;height:160px!important;"},
     {"negative_numbers_keep_their_sign", Layout::Modern,
      [](Settings& s) { s.edtyoubianju = "-5"; s.edtdingbianju = "-0"; },
      "</form>", nullptr, "top:0px!important;right:-5px!important;"},
     {"controls_width_wraps_around_in_32_bits", Layout::Modern,
      [](Settings& s) { s.edtwenbenkuan = "2147483647"; s.edtanniukuan = "1"; },
-     "width:2147483647px!important;height:35px!important;", nullptr, "border:0!important;width:-2147483648px!important;"},
+     "width:2147483647px!important;height:35px!important;", nullptr, "right:0px!important;width:-2147483648px!important;"},
     {"colours_and_images_as_typed", Layout::Modern,
      [](Settings& s) {
          s.edtsexi = "";

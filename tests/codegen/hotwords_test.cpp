@@ -91,6 +91,24 @@ TEST(HotWordsBlock, TypedTextsAreEscapedForTheirPlaces) {
                          "a%22%3Cb%3E\" target=\"_blank\">a&quot;&lt;b&gt;</a>&nbsp;\r\n</div>\r\n");
 }
 
+// Links that take the line's colour by inheritance write their style alone; the line still
+// writes the colour, escaped.
+TEST(HotWordsBlock, LinksCanTakeTheLinesColour) {
+    std::string block;
+    writeHotWordsBlock({.words = "a|b",
+                        .colour = "red;x",
+                        .shopAddress = "https://s.test",
+                        .lineStyle = "L;",
+                        .linkStyle = "A",
+                        .colourEnd = "!important",
+                        .colourOnLinks = false,
+                        .texts = HotWordTexts::Typed},
+                       block);
+    const std::string link = "<a style=\"A\" href=\"https://s.test/search.htm?keyword=";
+    EXPECT_EQ(block, "<div style=\"L;color:red\\3B x!important\">热搜：" + link + "a\" target=\"_blank\">a</a>&nbsp;\r\n" +
+                         link + "b\" target=\"_blank\">b</a>&nbsp;\r\n</div>\r\n");
+}
+
 // The block is written over what the buffer held before.
 std::string blockOf(std::string_view words, std::string_view colour = "#000") {
     std::string block = "an earlier block";

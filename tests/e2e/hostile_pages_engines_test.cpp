@@ -12,7 +12,6 @@
 #include "pastedcode.h"
 #include "pastedlayout.h"
 #include "pixelcompare.h"
-#include "searchboxsizes.h"
 #include "selfmeasuringpages.h"
 
 using namespace pelmora;
@@ -340,10 +339,7 @@ void HostileShopPagesTest::engineRuns() {
     set.runs.verifyRun(engine, scaling);
 }
 
-// The whole contract, and beyond it what the shop's rules would move: the form starts at the
-// block's corner, the hot-words line is the block's width with nothing painted behind it, each link a box of
-// its own inside the line, seen, with no margin or padding, and every text in the engine's
-// own spacing and wrapping.
+// The whole contract, and beyond it what the shop's rules would move.
 void HostileShopPagesTest::hostStyleSheets() {
     QFETCH(BrowserEngine, engine);
     QFETCH(Scaling, scaling);
@@ -353,48 +349,7 @@ void HostileShopPagesTest::hostStyleSheets() {
     QVERIFY(pagesAt(scaling).runs.measured(engine, page, m, scaling));
     // The page was shown at the scaling; the engines keep the ratio in single precision.
     COMPARE_PX_WITHIN(m.devicePixelRatio, scaling.devicePixelRatio(), 1e-6);
-    const Settings& s = c.code.settings;
-    verifyModernControls(m, s, c.doctype, scaling.devicePixelRatio());
-    if (QTest::currentTestFailed()) return;
-    verifyModernPlacement(m, s);
-    if (QTest::currentTestFailed()) return;
-    verifyModernHotWordsLine(m, s, c.hotWords, false, scaling.devicePixelRatio());
-    if (QTest::currentTestFailed()) return;
-    verifyModernForm(m, s);
-    if (QTest::currentTestFailed()) return;
-    // The form starts where the block does; its own width is free, as the controls keep their
-    // sizes and places whatever it is.
-    COMPARE_PX(m.form.box.left, m.block.box.left);
-    COMPARE_PX(m.form.box.top, m.block.box.top);
-    QCOMPARE(m.button.textAlign, "center");
-    COMPARE_PX(m.button.textIndent, 0.0);
-    COMPARE_PX(m.hotWordsLine.box.width, searchBoxSizes(s).controlsWidth());
-    QCOMPARE(m.hotWordsLine.backgroundColor, "rgba(0, 0, 0, 0)");
-    QCOMPARE(m.hotWordsLine.backgroundImage, "none");
-    QCOMPARE(m.hotWordsLine.whiteSpace, "normal");
-    for (const LaidOutElement* text : {&m.input, &m.button, &m.hotWordsLine}) {
-        QCOMPARE(text->letterSpacing, "normal");
-        QCOMPARE(text->wordSpacing, "0px");
-    }
-    const LaidOutLink* previous = nullptr;
-    for (const LaidOutLink& link : m.links) {
-        const Rect& box = link.element.box;
-        QVERIFY2(m.hotWordsLine.box.contains(box), qPrintable(link.text));
-        QVERIFY2(link.element.seenAtCentre, qPrintable(link.text));
-        for (std::size_t side = 0; side < 4; ++side) {
-            COMPARE_PX(link.element.margins[side], 0.0);
-            COMPARE_PX(link.element.paddings[side], 0.0);
-        }
-        QCOMPARE(link.element.letterSpacing, "normal");
-        QCOMPARE(link.element.wordSpacing, "0px");
-        // Each word after the one before: further right on its line, or on a line below.
-        if (previous) {
-            const Rect& before = previous->element.box;
-            QVERIFY2(box.top >= before.bottom() || (box.top == before.top && box.left >= before.right()),
-                     qPrintable(link.text));
-        }
-        previous = &link;
-    }
+    verifyModernInShopPage(m, c.code.settings, c.hotWords, c.doctype, scaling.devicePixelRatio());
 }
 
 // What was typed is what the page shows and what the shop is asked for, in the element tree

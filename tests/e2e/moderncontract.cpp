@@ -74,7 +74,9 @@ void verifyModernControls(const PastedLayout& m, const Settings& s, bool doctype
     COMPARE_PX(m.input.paddings[3], size.imageWidth);
     for (std::size_t side = 0; side < 3; ++side) COMPARE_PX(m.input.paddings[side], 0.0);
     COMPARE_PX(m.input.textIndent, 0.0);
-    QCOMPARE(m.input.textAlign, "left");
+    // Aligned left: as `left`, or as the start of a left-to-right line.
+    QCOMPARE(m.input.direction, "ltr");
+    QVERIFY2(m.input.textAlign == "left" || m.input.textAlign == "start", qPrintable(m.input.textAlign));
     QCOMPARE(m.input.color, computedColour(s.edtguanjianzise));
     QCOMPARE(m.input.backgroundColor, computedColour(s.edtwenbense));
     QCOMPARE(m.input.backgroundImage, computedUrl(m.pageAddress, s.edtwenbenbeijing));
@@ -158,6 +160,51 @@ void verifyModernForm(const PastedLayout& m, const Settings& s) {
     QCOMPARE(m.buttonType, "submit");
     QCOMPARE(m.buttonName, "submit");
     QCOMPARE(m.buttonValue, QString::fromStdString(s.edtanniuwenzi));
+}
+
+void verifyModernInShopPage(const PastedLayout& m, const Settings& s, const QStringList& hotWords, bool doctype,
+                            double devicePixelRatio) {
+    verifyModernControls(m, s, doctype, devicePixelRatio);
+    if (QTest::currentTestFailed()) return;
+    verifyModernPlacement(m, s);
+    if (QTest::currentTestFailed()) return;
+    verifyModernHotWordsLine(m, s, hotWords, false, devicePixelRatio);
+    if (QTest::currentTestFailed()) return;
+    verifyModernForm(m, s);
+    if (QTest::currentTestFailed()) return;
+    // The form starts where the block does; its own width is free, as the controls keep their
+    // sizes and places whatever it is.
+    COMPARE_PX(m.form.box.left, m.block.box.left);
+    COMPARE_PX(m.form.box.top, m.block.box.top);
+    QCOMPARE(m.button.textAlign, "center");
+    COMPARE_PX(m.button.textIndent, 0.0);
+    COMPARE_PX(m.hotWordsLine.box.width, searchBoxSizes(s).controlsWidth());
+    QCOMPARE(m.hotWordsLine.backgroundColor, "rgba(0, 0, 0, 0)");
+    QCOMPARE(m.hotWordsLine.backgroundImage, "none");
+    QCOMPARE(m.hotWordsLine.whiteSpace, "normal");
+    for (const LaidOutElement* text : {&m.input, &m.button, &m.hotWordsLine}) {
+        QCOMPARE(text->letterSpacing, "normal");
+        QCOMPARE(text->wordSpacing, "0px");
+    }
+    const LaidOutLink* previous = nullptr;
+    for (const LaidOutLink& link : m.links) {
+        const Rect& box = link.element.box;
+        QVERIFY2(m.hotWordsLine.box.contains(box), qPrintable(link.text));
+        QVERIFY2(link.element.seenAtCentre, qPrintable(link.text));
+        for (std::size_t side = 0; side < 4; ++side) {
+            COMPARE_PX(link.element.margins[side], 0.0);
+            COMPARE_PX(link.element.paddings[side], 0.0);
+        }
+        QCOMPARE(link.element.letterSpacing, "normal");
+        QCOMPARE(link.element.wordSpacing, "0px");
+        // Each word after the one before: further right on its line, or on a line below.
+        if (previous) {
+            const Rect& before = previous->element.box;
+            QVERIFY2(box.top >= before.bottom() || (box.top == before.top && box.left >= before.right()),
+                     qPrintable(link.text));
+        }
+        previous = &link;
+    }
 }
 
 }  // namespace pelmora::e2e

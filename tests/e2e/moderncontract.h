@@ -34,4 +34,11 @@ void verifyModernHotWordsLine(const PastedLayout& m, const Settings& s, const QS
 // The form posts the keyword to the shop's search in a new window.
 void verifyModernForm(const PastedLayout& m, const Settings& s);
 
+// In a shop page with style sheets of its own: the whole contract for the combined code, and
+// beyond it what a shop's rules would move: the form at the block's corner, the hot-words line
+// the block's width with nothing painted behind it, each link a box of its own inside the line,
+// seen, with no margin or padding, every text in the engine's own spacing and wrapping.
+void verifyModernInShopPage(const PastedLayout& m, const Settings& s, const QStringList& hotWords, bool doctype,
+                            double devicePixelRatio = 1);
+
 }  // namespace pelmora::e2e

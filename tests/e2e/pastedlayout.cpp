@@ -6,8 +6,8 @@ namespace pelmora::e2e {
 
 namespace {
 
-const QString kMeasure = QStringLiteral(R"(() => {
-    const form = document.querySelector('form');
+const QString kMeasure = QStringLiteral(R"((root = document.body) => {
+    const form = root.querySelector('form');
     if (!form) return {error: 'no form in the page'};
     // The banner block is the form's nearest ancestor that hides its overflow: a shop page may
     // wrap the pasted code in elements of its own.
@@ -28,7 +28,7 @@ const QString kMeasure = QStringLiteral(R"(() => {
                 margins: sides(s, 'margin*').map(parseFloat),
                 color: s.color, backgroundColor: s.backgroundColor, backgroundImage: s.backgroundImage,
                 backgroundRepeat: s.backgroundRepeat, fontWeight: s.fontWeight, fontSize: parseFloat(s.fontSize),
-                textIndent: parseFloat(s.textIndent), textAlign: s.textAlign,
+                textIndent: parseFloat(s.textIndent), textAlign: s.textAlign, direction: s.direction,
                 textDecorationLine: s.textDecorationLine, position: s.position, overflow: s.overflow,
                 whiteSpace: s.whiteSpace, letterSpacing: s.letterSpacing, wordSpacing: s.wordSpacing,
                 seenAtCentre: seenAtCentre(element)};
@@ -53,7 +53,8 @@ const QString kMeasure = QStringLiteral(R"(() => {
     if (image) {
         const probe = document.createElement('div');
         probe.appendChild(image.cloneNode());
-        document.body.appendChild(probe);
+        // Beside the code measured, so that only its box is laid out again.
+        (root === document.body ? root : root.parentElement).appendChild(probe);
         imageLineHeight = probe.getBoundingClientRect().height;
         probe.remove();
     }
@@ -64,7 +65,7 @@ const QString kMeasure = QStringLiteral(R"(() => {
         (e.children.length ? '(' + Array.from(e.children, tree).join(',') + ')' : '');
     const ownText = Array.from(hotWords.childNodes, (n) => n.nodeType === Node.TEXT_NODE ? n.data : '').join('');
     return {compatMode: document.compatMode, pageAddress: location.href, inBanner: !!banner,
-            bodyTree: tree(document.body), hotWordsOwnText: ownText,
+            bodyTree: tree(root), hotWordsOwnText: ownText,
             inputValue: input.value,
             banner: laidOut(banner || form), block: laidOut(form.parentElement), form: laidOut(form),
             input: laidOut(input), button: laidOut(button), hotWordsLine: laidOut(hotWords),
@@ -110,6 +111,7 @@ LaidOutElement laidOut(const QJsonValue& value) {
                           .fontSize = o["fontSize"].toDouble(),
                           .textIndent = o["textIndent"].toDouble(),
                           .textAlign = o["textAlign"].toString(),
+                          .direction = o["direction"].toString(),
                           .textDecorationLine = o["textDecorationLine"].toString(),
                           .position = o["position"].toString(),
                           .overflow = o["overflow"].toString(),

@@ -30,6 +30,7 @@ struct LaidOutElement {
     double fontSize = 0;
     double textIndent = 0;
     QString textAlign;
+    QString direction;
     QString textDecorationLine;
     QString position;
     QString overflow;
@@ -72,15 +73,16 @@ struct PastedLayout {
     QString hotWordsText;
     QString hotWordsOwnText;  // the line's text outside its links
     QString inputValue;
-    // The body's elements, each written tag[attribute names, sorted](children), e.g.
-    // "body(div[style](img[src]),script)".
+    // The body's elements (the measured element's, for a part of the page), each written
+    // tag[attribute names, sorted](children), e.g. "body(div[style](img[src]),script)".
     QString bodyTree;
     Rect hotWordsFirstCharacter;  // where the line's text starts
     QList<LaidOutLink> links;
     double imageLineHeight = 0;  // a line holding only a copy of the banner's first image
     double devicePixelRatio = 0;  // device pixels to a CSS pixel, the page zoom included
 
-    // The page's measuring function, for SelfMeasuringPages::reportingScript().
+    // The page's measuring function, for SelfMeasuringPages::reportingScript(): it measures the
+    // code in the body, or in the element it is given.
     static QString measureFunction();
     static PastedLayout fromFigures(const QJsonObject& figures);
 };

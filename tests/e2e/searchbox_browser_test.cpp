@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/codereader.h"
 #include "codegen/wholenumber.h"
 
 #include "browser.h"
@@ -86,6 +87,8 @@ private slots:
     void keywordSubmission();
     void hotWordLinkClick_data();
     void hotWordLinkClick();
+    void readsBackAsTheBrowserWritesItAgain_data();
+    void readsBackAsTheBrowserWritesItAgain();
 
 private:
     void layoutRows();
@@ -341,6 +344,55 @@ void SearchBoxInBrowserTest::hotWordLinkClick() {
     QCOMPARE(request->query.queryItemValue("keyword", QUrl::FullyDecoded), word);
     QCOMPARE(request->rawQuery, "keyword=" + urlQueryEncoded(word));
     QCOMPARE(request->body, QByteArray());
+}
+
+// The page as the browser writes it again (what a shop editor that keeps its own copy of the
+// page saves): the settings read from it are those the code was made from; the banner's code
+// is what the browser wrote of it.
+void SearchBoxInBrowserTest::readsBackAsTheBrowserWritesItAgain_data() {
+    QTest::addColumn<Settings>("settings");
+    const std::vector<FieldText> placed{{"cbbxiankuan", "2"}, {"edtdingbianju", "12"}, {"edtyoubianju", "7"},
+                                        {"edtwenbentukuan", "30"}, {"edtguanjianzi", "夏季 连衣裙"}};
+    const std::vector<FieldText> escaped{{"edtguanjianzi", "a\"b'c<d>&e"}, {"edtanniuwenzi", "搜 & \"找\""},
+                                         {"edtsexi", "#f30;x:\"y"}, {"edtwenbenbeijing", "a b'c\")d.png"}};
+    for (const char* modern : {"0", "1"}) {
+        const char* layout = modern[0] == '1' ? "modern" : "classic";
+        const auto row = [&](const char* name, std::vector<FieldText> fields, const QStringList& hotWords) {
+            fields.push_back({"chkxiandai", modern});
+            QTest::addRow("%s: %s", layout, name) << settingsWith(fields, hotWords);
+        };
+        row("defaults", {}, kDefaultHotWords);
+        row("placed, a Chinese keyword and hot words", placed, kSearchHotWords);
+        row("no hot words", {}, {});
+        if (modern[0] == '1') row("quotes, markup and references in the texts", escaped, {"R&D", "<b>", "say \"hi\""});
+    }
+}
+
+void SearchBoxInBrowserTest::readsBackAsTheBrowserWritesItAgain() {
+    QFETCH(Settings, settings);
+    QVERIFY(show(settings, PageKind::PastedWithDoctype));
+    const QString html = evaluate(*page_, QStringLiteral("document.documentElement.outerHTML")).toString();
+    QVERIFY2(!html.contains(QString::fromStdString(preview_->searchBoxCode)), "the browser wrote the code again");
+
+    const ReadCode read = readCode(html.toStdString(), defaultSettings());
+    QCOMPARE(read.kind, CodeKind::Combined);
+    // An empty hot-words line holds no colour, which then stays as given.
+    QStringList warned;
+    for (const ReadWarning& warning : read.warnings) warned << QString::fromStdString(warning.english);
+    const QStringList expectedWarnings =
+        settings.edtreci.empty() ? QStringList{"edtrecise: the hot-words line is empty and holds no colour: kept as it was"}
+                                 : QStringList{};
+    QCOMPARE(warned, expectedWarnings);
+    for (const SettingField& field : settingFields()) {
+        if (field.name == "mmozidingyi") continue;
+        QVERIFY2(read.settings.*field.text == preview_->settings.*field.text,
+                 qPrintable(QStringLiteral("%1: read \"%2\", made from \"%3\"")
+                                .arg(QString::fromUtf8(field.name.data(), qsizetype(field.name.size())),
+                                     QString::fromStdString(read.settings.*field.text),
+                                     QString::fromStdString(preview_->settings.*field.text))));
+    }
+    QVERIFY(read.settings.mmozidingyi.starts_with("<img"));
+    QVERIFY(read.settings.mmozidingyi.find(kBannerImageFile) != std::string::npos);
 }
 
 QTEST_MAIN(SearchBoxInBrowserTest)

@@ -38,9 +38,9 @@ QString listed(const QStringList& names) {
 
 QString SelfMeasuringPages::reportingScript(const QString& measureFunction) {
     return QStringLiteral(R"(<script>
-window.addEventListener('load', () => {
+window.addEventListener('load', async () => {
     let figures;
-    try { figures = (%1)(); } catch (error) { figures = {error: String(error)}; }
+    try { figures = await (%1)(); } catch (error) { figures = {error: String(error)}; }
     fetch('/figures' + location.pathname, {method: 'POST', body: JSON.stringify(figures)})
         .then(() => parent.postMessage('reported', '*'));
 });

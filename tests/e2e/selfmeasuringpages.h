@@ -28,8 +28,8 @@ public:
     explicit SelfMeasuringPages(QSize frame) : frame_(frame) {}
 
     // A script element for the end of a page's body: after the page's load event (images
-    // included) it calls measureFunction, a JavaScript function expression returning an object,
-    // and posts that object.
+    // included) it calls measureFunction, a JavaScript function expression returning an object
+    // or a promise of one, and posts that object.
     static QString reportingScript(const QString& measureFunction);
 
     // A page holding reportingScript(), and a file its pages refer to by this relative name.

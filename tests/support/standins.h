@@ -98,7 +98,7 @@ public:
 // cancel) and keeps what each dialog was. Without a scripted answer a dialog is cancelled.
 class ScriptedSettingsFileChooser final : public SettingsFileChooser {
 public:
-    enum class Dialog { Open, Save };
+    enum class Dialog { Open, Save, OpenCode };
     struct Asked {
         Dialog dialog;
         QPointer<QWidget> owner;
@@ -110,6 +110,9 @@ public:
     }
     std::optional<QString> saveName(QWidget* owner, const QString& folder) override {
         return answer(Dialog::Save, owner, folder);
+    }
+    std::optional<QString> openCodeName(QWidget* owner, const QString& folder) override {
+        return answer(Dialog::OpenCode, owner, folder);
     }
 
     std::deque<std::optional<QString>> answers;

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "codegen/codereader.h"
 #include "tests/support/standins.h"
 #include "ui/services/apptitle.h"
 #include "ui/services/runhandler.h"
@@ -47,6 +48,19 @@ private slots:
         QCOMPARE(sink.shown[0].owner.data(), &owner);
         QCOMPARE(sink.shown[0].caption, applicationTitle());
         QCOMPARE(sink.shown[0].text, QStringLiteral("Broken."));
+        QVERIFY(sink.shown[0].icon == MessageSink::Icon::Error);
+    }
+
+    void codeNotReadIsToldInChinese() {
+        RecordingMessageSink sink;
+        QWidget owner;
+        runHandler(&owner, sink, [] {
+            throw CodeReadError(CodeReadError::Reason::NoSearchBox, "holds no search box", "代码中没有搜索框");
+        });
+        QCOMPARE(sink.shown.size(), 1u);
+        QCOMPARE(sink.shown[0].owner.data(), &owner);
+        QCOMPARE(sink.shown[0].caption, applicationTitle());
+        QCOMPARE(sink.shown[0].text, QStringLiteral("代码中没有搜索框."));
         QVERIFY(sink.shown[0].icon == MessageSink::Icon::Error);
     }
 

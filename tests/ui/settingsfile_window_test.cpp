@@ -235,6 +235,7 @@ private slots:
             {"Ndakai", "打开设置…", QKeySequence("Ctrl+O")},
             {"Nbaocun", "保存设置", QKeySequence("Ctrl+S")},
             {"Nlingcun", "另存为…", QKeySequence("Ctrl+Shift+S")},
+            {"Ndaima", "从代码读入…", QKeySequence()},
             {"", "", QKeySequence()},
             {"Nhuifu", "恢复默认设置", QKeySequence()},
         };

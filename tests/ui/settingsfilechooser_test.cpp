@@ -36,6 +36,17 @@ private slots:
                  mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
 
+    void codeDialogShowsWebPagesAndTextFilesFirst() {
+        const auto dialog = codeFileDialog(nullptr, dir_.path());
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("打开代码"));
+        QCOMPARE(dialog->directory().absolutePath(), dir_.path());
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{QStringLiteral("网页或文本 (*.html *.htm *.txt)"), QStringLiteral("所有文件 (*)")}));
+        QCOMPARE(dialog->selectedNameFilter(), dialog->nameFilters().constFirst());
+    }
+
     void saveDialogAddsTheSuffixToANameWithoutOne_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("chosen");

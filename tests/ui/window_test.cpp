@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(previewed.edtdizhi, "https://shop.taobao.com");
         const pelmora::Preview expected = pelmora::generatePreview(previewed);
         QCOMPARE(fixture_.boxCodeShown(), expected.searchBoxCode);
-        QVERIFY(expected.searchBoxCode.starts_with("<form style=\"display:flex!important;"));
+        QVERIFY(expected.searchBoxCode.starts_with("<form style=\"all:initial!important;display:flex!important;"));
         const QByteArray page = previewFile();
         QCOMPARE(page, QByteArray::fromStdString(pelmora::previewPage(expected)));
         QVERIFY(page.startsWith("<!DOCTYPE html>\r\n"));
@@ -468,7 +468,7 @@ private slots:
         fixture_.expectOneMessage(Icon::None, kNoticeCaption, kCombinedCopied);
         const QByteArray copied = QGuiApplication::clipboard()->text().toUtf8();
         QCOMPARE(copied, multiLine(pelmora::combinedCode(previewed, expected.searchBoxCode)).toUtf8());
-        QVERIFY(copied.startsWith("<div style=\"display:block!important;position:relative!important;"));
+        QVERIFY(copied.startsWith("<div style=\"all:initial!important;display:block!important;position:relative!important;"));
         QVERIFY(page.contains("<body>" + copied + "</body></html>\r\n"));
         window().btnpelmoraClick();
         fixture_.expectOneMessage(Icon::None, kNoticeCaption, kBoxCopied);

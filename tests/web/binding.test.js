@@ -183,3 +183,50 @@ test('a settings file\'s bytes that are not UTF-8 are refused as natively, namin
   assert.deepEqual(call('openSettingsFile', new Uint8Array(bytes), 'standard input'),
     { error: sentence(withoutPrefix(native.err)) });
 });
+
+// 从代码读入…: what the page reads from a code, against what pelmora-gen reads from it.
+const warningLines = (err) => err.split('\n').filter((line) => line.startsWith('pelmora-gen: warning: '));
+
+test('a code gives the settings pelmora-gen reads from it, and a warning for each of its warnings', () => {
+  const defaults = call('defaults');
+  for (const row of settingsRows) {
+    for (const what of ['box', 'combined']) {
+      const code = nativeRun([...set(row), '--print', what]).out;
+      const native = nativeRun(['--from-code', '-', '--print', 'settings'], code);
+      assert.equal(native.status, 0, native.err);
+      const read = call('readCode', code, JSON.stringify(defaults));
+      assert.equal(read.error, undefined, `${what} of ${JSON.stringify(row)}`);
+      assert.deepEqual(read.settings, JSON.parse(native.out), `${what} of ${JSON.stringify(row)}`);
+      assert.equal(read.warnings.length, warningLines(native.err).length, `${what} of ${JSON.stringify(row)}`);
+    }
+  }
+});
+
+test('a code is read over the fields given: a search box code alone keeps the banner\'s', () => {
+  const typed = { ...call('defaults'), mmozidingyi: '<p>横幅</p>', edtzidingyigao: '200', edtanniuwenzi: '找' };
+  const settings = { edtanniuwenzi: '搜一下', edtguanjianzi: '宝贝 "新款"', mmozidingyi: '<img src="b.png">' };
+  const box = call('readCode', nativeRun([...set(settings), '--print', 'box']).out, JSON.stringify(typed));
+  assert.equal(box.settings.edtanniuwenzi, '搜一下');
+  assert.equal(box.settings.edtguanjianzi, '宝贝 "新款"');
+  assert.equal(box.settings.mmozidingyi, '<p>横幅</p>');
+  assert.equal(box.settings.edtzidingyigao, '200');
+  assert.ok(box.warnings.includes('默认关键字含有双引号，经典排版中它会提前结束所在的属性：按代码的字节读取，浏览器只读到引号为止'),
+    box.warnings);
+  assert.ok(box.warnings.includes('只有搜索框代码，没有横幅：自定义代码保持原来的设置'), box.warnings);
+  const combined = call('readCode', nativeRun([...set(settings), '--print', 'combined']).out, JSON.stringify(typed));
+  assert.equal(combined.settings.mmozidingyi, '<img src="b.png">');
+  assert.equal(combined.settings.edtzidingyigao, '150');
+});
+
+test('a code that is not read gives the window\'s Chinese error and no settings', () => {
+  const rows = [
+    ['<p>店铺公告</p><form action="x"><input name="keyword"></form>', '代码中没有本程序生成的搜索框.'],
+    ['', '代码中没有本程序生成的搜索框.'],
+    [new Uint8Array([0x3c, 0x70, 0x3e, 0xc3, 0x28]), '代码不是 UTF-8 文本（第 3 个字节起）：请先把它存成 UTF-8.'],
+    [new Uint8Array([0x3c, 0x70, 0x3e, 0x61, 0x00, 0x62]), '代码的第 4 个字节是 NUL：它不是文本.'],
+  ];
+  for (const [code, error] of rows) {
+    assert.notEqual(nativeRun(['--from-code', '-', '--print', 'settings'], Buffer.from(code)).status, 0);
+    assert.deepEqual(call('readCode', code, JSON.stringify(call('defaults'))), { error });
+  }
+});

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
   browserNames, launch, openPelmora, until, replaceText, fieldValues, noticeText, waitForNotice, clickMenu,
-  readClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
+  readClipboard, writeClipboard, nativeOutput, setArguments, waitForDownload, startShopServer, pageUrl, previewFrame,
   searchBoxLayout, assertParsedByDoctype,
 } from './support.js';
 
@@ -202,6 +202,82 @@ for (const browserName of browserNames) {
       assert.equal(savedSettings.edtguanjianzi, '新品');
       assert.equal(savedSettings.edtgaodu, '48');
       assert.equal(savedSettings.chkxiandai, '1');
+      await page.close();
+    });
+
+    test('从代码读入… reads a pasted code and an opened file; a code not read changes nothing', async () => {
+      const page = await openPelmora(browser);
+      const defaults = JSON.parse(nativeOutput(['--print', 'settings']));
+      // The fields as the page shows settings: the layout as a check box, line breaks as a text area gives them.
+      const shown = (settings) => Object.fromEntries(Object.entries(settings).map(([name, text]) =>
+        [name, name === 'chkxiandai' ? text === '1' : text.replaceAll('\r\n', '\n')]));
+      const warnings = () => page.$$eval('#warnings li', (items) => items.map((item) => item.textContent));
+      const dialogOpen = () => page.$eval('#dlgdaima', (dialog) => dialog.open);
+      const codeShown = () => page.$eval('#mmodaima', (box) => box.value);
+      const remembered = () => page.evaluate(() => localStorage.getItem('pelmora.fields'));
+      const openFile = async (file) => {
+        await page.click('#btndakai');
+        await (await page.$('#codefile')).uploadFile(file);
+      };
+
+      // Pasted over typed fields: a classic combined code with double quotes in the keyword.
+      await replaceText(page, '#edtanniuwenzi', '找');
+      const pasted = { edtguanjianzi: '宝贝 "新款" 上市', edtgaodu: '40', edtreci: '裙|鞋', mmozidingyi: '<img src="banner.png" />' };
+      const pastedCode = nativeOutput([...setArguments(pasted), '--print', 'combined']);
+      await writeClipboard(browser, pastedCode);
+      await page.bringToFront();
+      await clickMenu(page, 'Ndaima');
+      assert.equal(await dialogOpen(), true);
+      await page.click('#mmodaima');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('v');
+      await page.keyboard.up('Control');
+      await until(async () => (await codeShown()) === pastedCode.replaceAll('\r\n', '\n'), 'the code pasted');
+      await page.click('#btnduru');
+      await until(async () => !(await dialogOpen()), 'the dialog closed');
+      const read = shown({ ...defaults, ...pasted });
+      assert.deepEqual(await fieldValues(page), read);
+      const quoteWarning = '默认关键字含有双引号，经典排版中它会提前结束所在的属性：按代码的字节读取，浏览器只读到引号为止';
+      assert.deepEqual(await warnings(), [quoteWarning]);
+      assert.equal(JSON.parse(await remembered()).edtguanjianzi, pasted.edtguanjianzi);
+
+      // Not read: a typed text without a search box, a file that is not UTF-8. The dialog stays open.
+      const notUtf8 = path.join(settingsFolder, `not-utf8-${browserName}.txt`);
+      writeFileSync(notUtf8, Buffer.from([0x3c, 0x70, 0x3e, 0xc3, 0x28]));
+      const storedBefore = await remembered();
+      await clickMenu(page, 'Ndaima');
+      const notRead = [
+        [() => page.type('#mmodaima', '<p>店铺公告</p>'), '代码中没有本程序生成的搜索框.'],
+        [() => openFile(notUtf8), '代码不是 UTF-8 文本（第 3 个字节起）：请先把它存成 UTF-8.'],
+      ];
+      for (const [enter, error] of notRead) {
+        const typed = await codeShown();
+        await enter();
+        await until(async () => (await codeShown()) !== typed, 'the text box changed');
+        await page.click('#btnduru');
+        await waitForNotice(page, error);
+        assert.equal(await dialogOpen(), true, error);
+        assert.deepEqual(await fieldValues(page), read, error);
+        assert.deepEqual(await warnings(), [quoteWarning], error);
+        assert.equal(await remembered(), storedBefore, error);
+      }
+      await page.click('#btnquxiao');
+      assert.equal(await dialogOpen(), false);
+      assert.deepEqual(await fieldValues(page), read);
+
+      // Opened: a saved shop page that holds a modern combined code.
+      const opened = { chkxiandai: '1', edtdizhi: 'https://shop.taobao.com', edtanniuwenzi: '搜一下', mmozidingyi: '<div>\r\n<img src="横幅.png">\r\n</div>' };
+      const shopPage = path.join(settingsFolder, `shop-${browserName}.htm`);
+      writeFileSync(shopPage, '<!DOCTYPE html><html><body><div class="shop">'
+        + `${nativeOutput([...setArguments(opened), '--print', 'combined'])}</div></body></html>`);
+      await clickMenu(page, 'Ndaima');
+      assert.equal(await codeShown(), '');
+      await openFile(shopPage);
+      await until(async () => (await codeShown()).includes('<div class="shop">'), 'the file in the text box');
+      await page.click('#btnduru');
+      await until(async () => !(await dialogOpen()), 'the dialog closed');
+      assert.deepEqual(await fieldValues(page), shown({ ...defaults, ...opened }));
+      assert.deepEqual(await warnings(), []);
       await page.close();
     });
 

@@ -154,6 +154,24 @@ export async function readClipboard(browser) {
   return text;
 }
 
+// Puts the text on the clipboard as a copy does, from a page of its own with real keys.
+export async function writeClipboard(browser, text) {
+  const writer = await browser.newPage();
+  await writer.setContent('<textarea id="copy"></textarea>');
+  await writer.$eval('#copy', (field, value) => { field.value = value; }, text);
+  await writer.evaluate(() => {
+    window.copied = false;
+    document.addEventListener('copy', () => { window.copied = true; });
+  });
+  await writer.click('#copy');
+  await writer.keyboard.down('Control');
+  await writer.keyboard.press('a');
+  await writer.keyboard.press('c');
+  await writer.keyboard.up('Control');
+  await writer.waitForFunction(() => window.copied, { timeout: deadline });
+  await writer.close();
+}
+
 export function nativeOutput(args, input) {
   const run = spawnSync(pelmoraGen, args, { input, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
   if (run.status !== 0) throw new Error(`pelmora-gen ${args.join(' ')}: ${run.stderr}`);

@@ -153,3 +153,30 @@ test('each layout\'s preview is parsed by its own DOCTYPE, and the search button
     assertParsedByDoctype(layout, text, shown);
   }
 });
+
+test('从代码读入… reads the code in its text box into the fields; a text without a search box changes none', async () => {
+  await openPelmora();
+  const menuItem = async (id) => {
+    await byId('mmshezhi').click();
+    await driver.wait(seleniumUntil.elementIsVisible(await byId(id)), deadline);
+    await byId(id).click();
+  };
+  const dialogOpen = () => driver.executeScript('return document.getElementById("dlgdaima").open');
+  const settings = { edtanniuwenzi: '搜一下', edtgaodu: '42', chkxiandai: '1', edtdizhi: 'https://shop.taobao.com' };
+  await menuItem('Ndaima');
+  await byId('mmodaima').sendKeys('<p>店铺公告</p>');
+  await byId('btnduru').click();
+  await waitForNotice('代码中没有本程序生成的搜索框.');
+  assert.equal(await dialogOpen(), true);
+  assert.equal(await byId('edtanniuwenzi').getAttribute('value'), JSON.parse(nativeOutput(['--print', 'settings'])).edtanniuwenzi);
+
+  // A tab in the code would move the focus if typed: the code is put in the text box as a paste would.
+  await driver.executeScript((code) => { document.getElementById('mmodaima').value = code; },
+    nativeOutput([...setArguments(settings), '--print', 'box']));
+  await byId('btnduru').click();
+  await until(async () => !(await dialogOpen()), 'the dialog closed');
+  for (const [name, text] of Object.entries(settings)) {
+    const field = await byId(name);
+    assert.equal(name === 'chkxiandai' ? String(Number(await field.isSelected())) : await field.getAttribute('value'), text, name);
+  }
+});

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "codegen/codereader.h"
 #include "codegen/wholenumber.h"
 #include "ui/services/apptitle.h"
 #include "ui/services/messagesink.h"
@@ -20,6 +21,8 @@ void runHandler(QWidget* owner, MessageSink& messages, const std::function<void(
         return;
     } catch (const pelmora::InvalidWholeNumber& error) {
         failure = errorBoxText(error.message());
+    } catch (const pelmora::CodeReadError& error) {
+        failure = errorBoxText(error.chinese());
     } catch (const std::exception& error) {
         failure = errorBoxText(error.what());
     } catch (...) {

@@ -14,7 +14,8 @@ class MessageSink;
 QString errorBoxText(std::string_view message);
 
 // Runs one event handler's body. An exception ends the body, leaving done what it did, and is
-// shown as an error box captioned with the application title; none reaches Qt's event loop.
+// shown as an error box captioned with the application title; none reaches Qt's event loop. A
+// code that is not read is told in Chinese, as the window's other texts are.
 void runHandler(QWidget* owner, MessageSink& messages, const std::function<void()>& body) noexcept;
 
 }  // namespace pelmora

@@ -21,12 +21,24 @@ std::unique_ptr<QFileDialog> settingsFileDialog(QWidget* owner, QFileDialog::Acc
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> codeFileDialog(QWidget* owner, const QString& folder) {
+    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("打开代码"), folder);
+    dialog->setNameFilters({QStringLiteral("网页或文本 (*.html *.htm *.txt)"), QStringLiteral("所有文件 (*)")});
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
 std::optional<QString> FileDialogSettingsChooser::openName(QWidget* owner, const QString& folder) {
     return chosenName(*settingsFileDialog(owner, QFileDialog::AcceptOpen, folder));
 }
 
 std::optional<QString> FileDialogSettingsChooser::saveName(QWidget* owner, const QString& folder) {
     return chosenName(*settingsFileDialog(owner, QFileDialog::AcceptSave, folder));
+}
+
+std::optional<QString> FileDialogSettingsChooser::openCodeName(QWidget* owner, const QString& folder) {
+    return chosenName(*codeFileDialog(owner, folder));
 }
 
 }  // namespace pelmora
