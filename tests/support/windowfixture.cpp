@@ -39,9 +39,11 @@ std::string asField(const SettingField& setting, const QString& text) {
 
 // The message quotes no more than the text's first 80 characters, then "…".
 QString invalidNumberMessage(const QString& text) {
-    const QList<uint> characters = text.toUcs4();
-    const QString quoted =
-        characters.size() <= 80 ? text : QString::fromUcs4(characters.constData(), 80) + QChar(0x2026);
+    qsizetype end = 0;
+    for (int characters = 0; characters < 80 && end < text.size(); ++characters) {
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    }
+    const QString quoted = end < text.size() ? text.left(end) + QChar(0x2026) : text;
     return QStringLiteral("'%1' is not a valid integer value.").arg(quoted);
 }
 
