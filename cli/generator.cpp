@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -106,7 +107,7 @@ const OutputKind& outputKindNamed(std::string_view name) {
                                      [name](const OutputKind& kind) { return kind.name == name; });
     if (found == kOutputKinds.end()) {
         throw UsageError(
-            concat("unknown WHAT ", inQuotes(name), " for --print (one of ", outputNameList(), ")"));
+            concat("unknown WHAT ", quotedExcerpt(name), " for --print (one of ", outputNameList(), ")"));
     }
     return *found;
 }
@@ -182,7 +183,7 @@ Request parseRequest(std::span<const std::string_view> args) {
             request.warnings = false;
         } else {
             const std::string_view kind = arg.starts_with('-') ? "unknown option " : "unexpected argument ";
-            throw UsageError(concat(kind, inQuotes(arg)));
+            throw UsageError(concat(kind, quotedExcerpt(arg)));
         }
     }
     if (request.boxCodePath && !request.output->takesBoxCode) {
@@ -198,9 +199,11 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The file's bytes; a file that cannot be read throws `Error`.
+constexpr std::size_t kWholeFile = std::numeric_limits<std::size_t>::max();
+
+// The file's bytes, at most `most` of them; a file that cannot be read throws `Error`.
 template <typename Error>
-std::string readFileOr(std::string_view path) {
+std::string readFileOr(std::string_view path, std::size_t most = kWholeFile) {
     if (containsNul(path)) throw Error(concat("file name ", inQuotes(path), " contains a NUL character"));
     const auto unreadable = [&] { return Error(concat("cannot read ", inQuotes(path), ": ", std::strerror(errno))); };
     errno = 0;
@@ -208,14 +211,18 @@ std::string readFileOr(std::string_view path) {
     if (!file) throw unreadable();
     std::string text;
     std::array<char, 1 << 16> chunk;
-    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
+    while (text.size() < most) {
+        const std::size_t got = std::fread(chunk.data(), 1, std::min(chunk.size(), most - text.size()), file.get());
+        if (got == 0) break;
         text.append(chunk.data(), got);
     }
     if (std::ferror(file.get())) throw unreadable();
     return text;
 }
 
-std::string readFile(std::string_view path) { return readFileOr<UsageError>(path); }
+std::string readFile(std::string_view path, std::size_t most = kWholeFile) {
+    return readFileOr<UsageError>(path, most);
+}
 
 std::string readStream(std::istream& in) {
     std::ostringstream text;
@@ -223,20 +230,33 @@ std::string readStream(std::istream& in) {
     return std::move(text).str();
 }
 
+// At most `most` bytes of the stream.
+std::string readStream(std::istream& in, std::size_t most) {
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    while (text.size() < most && in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), most - text.size())));
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
+}
+
 struct SettingsText {
     std::string origin;  // how messages name where the text came from
     std::string bytes;
 };
 
+// No more than one byte past the most a settings file may hold: enough to refuse a longer one.
 SettingsText readSettingsText(std::string_view path, std::istream& in) {
-    if (path == kStandardInputPath) return {"standard input", readStream(in)};
-    return {inQuotes(path), readFile(path)};
+    constexpr std::size_t most = kMostSettingsFileBytes + 1;
+    if (path == kStandardInputPath) return {"standard input", readStream(in, most)};
+    return {inQuotes(path), readFile(path, most)};
 }
 
 void applyAssignment(Settings& settings, std::string_view assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
-        throw UsageError(concat("--set ", inQuotes(assignment), " is not of the form NAME=VALUE"));
+        throw UsageError(concat("--set ", quotedExcerpt(assignment), " is not of the form NAME=VALUE"));
     }
     assignSetting(settings, assignment.substr(0, equals), assignment.substr(equals + 1), "--set");
 }
@@ -341,6 +361,9 @@ int runGenerator(std::span<const std::string_view> args, std::istream& in, std::
         return 1;
     } catch (const UsageError& error) {
         return reportUsageError(err, error.what());
+    } catch (const SettingsFileTooLarge& error) {  // like a code too long to read
+        writeBytes(err, concat("pelmora-gen: ", error.what(), "\n"));
+        return 1;
     } catch (const SettingsFileError& error) {  // a settings file or --set that cannot be taken
         return reportUsageError(err, error.what());
     } catch (const InvalidWholeNumber& error) {

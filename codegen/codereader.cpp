@@ -15,6 +15,7 @@
 #include "codegen/generation.h"
 #include "codegen/markupshape.h"
 #include "codegen/modernstyles.h"
+#include "codegen/quoting.h"
 #include "codegen/placetemplate.h"
 #include "codegen/wholenumber.h"
 
@@ -373,7 +374,7 @@ void checkReadable(std::string_view html) {
                             concat("代码的第 ", byteText(nul), " 个字节是 NUL：它不是文本"));
     }
     if (const std::optional<std::size_t> bad = firstNonUtf8Byte(html)) {
-        const std::string charset = declaredCharset(html);
+        const std::string charset = excerpt(declaredCharset(html));
         const bool says = !charset.empty() && charset != "utf-8" && charset != "utf8";
         throw CodeReadError(R::NotUtf8,
                             concat("is not UTF-8 text (at byte ", byteText(*bad),

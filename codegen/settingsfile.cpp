@@ -20,16 +20,51 @@ std::string_view withoutExceptionId(std::string_view message) {
     return end == std::string_view::npos ? message : message.substr(end + 2);
 }
 
+// What nlohmann names as the token it expected, the last part of a syntax error's message.
+constexpr std::string_view kExpectedTokens[] = {
+    "true literal", "false literal", "null literal", "string literal", "number literal", "'['", "'{'", "']'",
+    "'}'", "':'", "','", "end of input", "'[', '{', or a literal",
+};
+
+// A syntax error's message without the token nlohmann quotes after "; last read: ", which may be
+// the rest of the file (a string left open): what is wrong and, where it says, what it expected.
+std::string syntaxErrorWithoutToken(std::string_view message) {
+    constexpr std::string_view kLastRead = "; last read: '";
+    const std::size_t token = message.find(kLastRead);
+    if (token == std::string_view::npos) return std::string(message);
+    std::string kept(message.substr(0, token));
+    for (const std::string_view expected : kExpectedTokens) {
+        const std::string ending = concat("'; expected ", expected);
+        if (message.size() >= token + kLastRead.size() + ending.size() && message.ends_with(ending)) {
+            return kept.append(ending.substr(1));
+        }
+    }
+    return kept;
+}
+
+// The text of the line up to the byte nlohmann names (the last it read, counted from 1), without
+// the blanks in front: where a reader finds the fault.
+std::string_view textBefore(std::string_view text, std::size_t byte) {
+    const std::size_t end = std::min(byte, text.size());
+    const std::size_t lineStart = text.find_last_of("\r\n", end == 0 ? 0 : end - 1);
+    std::size_t start = lineStart == std::string_view::npos || lineStart >= end ? 0 : lineStart + 1;
+    while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
+    return text.substr(start, end - start);
+}
+
 // Members come in name order, so the first culprit of a file does not depend on its layout.
 nlohmann::json parseJson(std::string_view text, std::string_view origin) {
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {
+        const std::string_view before = textBefore(text, error.byte);
         throw SettingsFileError(concat("malformed JSON in ", origin, " at byte ", std::to_string(error.byte), ": ",
-                                       withoutExceptionId(error.what())));
+                                       syntaxErrorWithoutToken(withoutExceptionId(error.what())),
+                                       before.empty() ? "" : "; near ", before.empty() ? "" : inQuotes(excerptOfEnd(before))));
     } catch (const nlohmann::json::exception& error) {
         // Well-formed but unreadable, such as a number too large for a double.
-        throw SettingsFileError(concat("unreadable JSON in ", origin, ": ", withoutExceptionId(error.what())));
+        throw SettingsFileError(
+            concat("unreadable JSON in ", origin, ": ", excerpt(withoutExceptionId(error.what()))));
     }
 }
 
@@ -57,32 +92,25 @@ std::string choiceList(std::span<const std::string_view> choices) {
 
 }  // namespace
 
-std::string inQuotes(std::string_view text) {
-    constexpr std::string_view hexDigits = "0123456789ABCDEF";
-    std::string result = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            result.append("\\x").append(1, hexDigits[byte >> 4]).append(1, hexDigits[byte & 0xF]);
-        } else {
-            result.push_back(c);
-        }
-    }
-    result.push_back('\'');
-    return result;
+void requireSettingsFileSize(std::size_t size, std::string_view origin) {
+    if (size <= kMostSettingsFileBytes) return;
+    throw SettingsFileTooLarge(concat(origin, " is larger than the ", std::to_string(kMostSettingsFileBytes >> 20),
+                                      " MiB (", std::to_string(kMostSettingsFileBytes),
+                                      " bytes) a settings file may hold: nothing is read from it (设置文件超过 ",
+                                      std::to_string(kMostSettingsFileBytes >> 20), " MiB，没有读取)"));
 }
 
 void assignSetting(Settings& settings, std::string_view name, std::string_view value,
                    std::string_view origin) {
     const SettingField* field = findSettingField(name);
-    if (field == nullptr) throw SettingsFileError(concat("unknown setting ", inQuotes(name), " in ", origin));
+    if (field == nullptr) throw SettingsFileError(concat("unknown setting ", quotedExcerpt(name), " in ", origin));
     if (containsNul(value)) {
         throw SettingsFileError(
             concat("setting ", inQuotes(name), " in ", origin, " contains a NUL character"));
     }
     if (!field->choices.empty() && std::find(field->choices.begin(), field->choices.end(), value) == field->choices.end()) {
         throw SettingsFileError(concat("setting ", inQuotes(name), " in ", origin, " must be ",
-                                       choiceList(field->choices), ", not ", inQuotes(value)));
+                                       choiceList(field->choices), ", not ", quotedExcerpt(value)));
     }
     settings.*field->text = value;
 }
@@ -94,6 +122,7 @@ Settings parseSettingsFile(std::string_view text, std::string_view origin) {
 }
 
 void applySettingsFile(Settings& settings, std::string_view text, std::string_view origin) {
+    requireSettingsFileSize(text.size(), origin);
     const nlohmann::json document = parseJson(text, origin);
     if (!document.is_object()) {
         throw SettingsFileError(
@@ -102,7 +131,7 @@ void applySettingsFile(Settings& settings, std::string_view text, std::string_vi
     Settings read = settings;
     for (const auto& [name, value] : document.items()) {
         if (!value.is_string()) {
-            throw SettingsFileError(concat("setting ", inQuotes(name), " in ", origin, " is a JSON ",
+            throw SettingsFileError(concat("setting ", quotedExcerpt(name), " in ", origin, " is a JSON ",
                                            value.type_name(), ", not a string"));
         }
         assignSetting(read, name, value.get_ref<const std::string&>(), origin);
@@ -117,7 +146,14 @@ std::string formatSettingsFile(const Settings& settings) {
         requireStorable(field.name, text);
         document[std::string(field.name)] = text;
     }
-    return document.dump(2) + '\n';
+    std::string file = document.dump(2) + '\n';
+    if (file.size() > kMostSettingsFileBytes) {
+        throw SettingsFileError(concat("the settings make a file of ", std::to_string(file.size()),
+                                       " bytes, more than the ", std::to_string(kMostSettingsFileBytes >> 20),
+                                       " MiB a settings file may hold, which could not be opened again (设置超过 ",
+                                       std::to_string(kMostSettingsFileBytes >> 20), " MiB，不能存为设置文件)"));
+    }
+    return file;
 }
 
 }  // namespace pelmora

@@ -9,7 +9,9 @@
 namespace pelmora {
 
 // What the code of a preview will not show as its settings say, on a shop page served over
-// https. Each warning names the setting it is about.
+// https, and the commonest slips in typing the settings (an address copied whole from the
+// browser, a colour that is none). Each warning names the setting it is about and quotes no more
+// than an excerpt (quoting.h) of what was typed.
 struct LayoutWarning {
     std::string_view field;  // the setting's name
     std::string chinese;     // for the window: names the field by its caption

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "codegen/concat.h"
+#include "codegen/quoting.h"
 
 namespace pelmora {
 
@@ -49,8 +50,9 @@ std::size_t hexPrefixLength(std::string_view rest) {
     return rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X') ? 2 : 0;
 }
 
+// The text as typed, cut to an excerpt: a number is short, a pasted text need not be.
 std::string invalidNumberMessage(std::string_view text) {
-    return concat("'", text, "' is not a valid integer value");
+    return concat("'", excerpt(text), "' is not a valid integer value");
 }
 
 }  // namespace

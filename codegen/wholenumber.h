@@ -9,7 +9,8 @@
 
 namespace pelmora {
 
-// A setting that should hold a whole number but does not; the message quotes the text as typed.
+// A setting that should hold a whole number but does not; the message quotes an excerpt of the
+// text as typed (quoting.h).
 class InvalidWholeNumber : public std::runtime_error {
 public:
     explicit InvalidWholeNumber(std::string_view text);

@@ -27,10 +27,19 @@ inline bool isWholeCrLfLines(std::string_view text) {
     return text.empty() || text.ends_with("\r\n");
 }
 
-// what() is a C string and ends at a NUL in the quoted text; message() holds it whole.
+// The message quotes the text whole, or a start of it followed by "…" when it is longer than a
+// message quotes. what() is a C string and ends at a NUL in the quoted text; message() holds it
+// whole.
 inline bool hasInvalidNumberMessage(const InvalidWholeNumber& error, std::string_view text) {
-    const std::string message = "'" + std::string(text) + "' is not a valid integer value";
-    return error.message() == message && std::string_view(error.what()) == std::string_view(message.c_str());
+    constexpr std::string_view kEnd = "' is not a valid integer value";
+    constexpr std::string_view kCut = "…";
+    const std::string& message = error.message();
+    if (!message.starts_with('\'') || !message.ends_with(kEnd)) return false;
+    const std::string_view quoted = std::string_view(message).substr(1, message.size() - 1 - kEnd.size());
+    const bool whole = quoted == text;
+    const bool cut = quoted.ends_with(kCut) && quoted.size() - kCut.size() < text.size() &&
+                     text.starts_with(quoted.substr(0, quoted.size() - kCut.size()));
+    return (whole || cut) && std::string_view(error.what()) == std::string_view(message.c_str());
 }
 
 inline std::string_view asText(const unsigned char* data, std::size_t size) {

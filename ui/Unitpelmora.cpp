@@ -460,10 +460,12 @@ QString Tfrmpelmora::settingsFolder() const {
     return settingsFile_ ? QFileInfo(settingsFile_->path).absolutePath() : QString();
 }
 
-// The whole file is read and checked before the first field changes.
+// The whole file is read and checked before the first field changes; of a file too large to be a
+// settings file, no more is read than it takes to tell.
 void Tfrmpelmora::openSettingsFile(const QString& path) {
     const std::string origin = pelmora::concat("\"", path.toStdString(), "\"");
-    fillFieldsWithSettings(*this, pelmora::parseSettingsFile(readFileBytes(path), origin));
+    const std::string bytes = readFileBytes(path, pelmora::kMostSettingsFileBytes + 1);
+    fillFieldsWithSettings(*this, pelmora::parseSettingsFile(bytes, origin));
     useSettingsFile(path);
     scheduleLivePreview(0);
 }

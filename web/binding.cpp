@@ -200,4 +200,6 @@ EMSCRIPTEN_BINDINGS(pelmora) {
     emscripten::function("saveSettingsFile", &pelmora::web::saveSettingsFile);
     emscripten::function("readCode", &pelmora::web::readCode);
     emscripten::function("texts", &pelmora::web::texts);
+    // What the page reads of a settings file at most is one byte more.
+    emscripten::constant("mostSettingsFileBytes", static_cast<double>(pelmora::kMostSettingsFileBytes));
 }

@@ -383,7 +383,8 @@
 
   // The whole file is read and checked before the first field changes.
   async function openSettingsFile(file, handle = null) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    // Of a file too large to be a settings file, no more is read than it takes to tell.
+    const bytes = new Uint8Array(await file.slice(0, module.mostSettingsFileBytes + 1).arrayBuffer());
     const opened = call('openSettingsFile', bytes, `"${file.name}"`);
     if (opened.error) return showError(opened.error);
     fillFields(opened.settings);

@@ -140,6 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     [] { return std::string("pelmora-gen " PELMORA_VERSION "\n"); },
                     ""},
+        ProgramCase{"errors: a settings file one byte too long exits 1",
+                    {"--settings", "-"},
+                    "{}" + std::string(kMostSettingsFileBytes - 1, ' '),
+                    1,
+                    [] { return std::string(); },
+                    "pelmora-gen: standard input is larger than the 16 MiB (16777216 bytes) a settings file may hold: "
+                    "nothing is read from it (设置文件超过 16 MiB，没有读取)\n"},
+        ProgramCase{"warnings: a colour that is none",
+                    {"--set", "chkxiandai=1", "--set", "edtsexi=#12345", "--print", "hotwords"},
+                    "",
+                    0,
+                    [] {
+                        Settings settings = defaultSettings();
+                        settings.chkxiandai = "1";
+                        settings.edtsexi = "#12345";
+                        return generatePreview(settings).hotWordsBlock;
+                    },
+                    "pelmora-gen: warning: edtsexi: #12345 is no CSS colour: the browser drops the style that holds "
+                    "it; write a colour such as #f30, red or rgb(255, 51, 0)\n"},
         ProgramCase{"usage: an unknown option exits 2", {"--bogus"}, "", 2, [] { return std::string(); },
                     "pelmora-gen: unknown option '--bogus'\nusage: pelmora-gen "}),
     RowName());

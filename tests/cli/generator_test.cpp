@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "codegen/settingsfile.h"
 #include "codegen/warnings.h"
 
 namespace pelmora::testing {
@@ -644,10 +645,79 @@ TEST(GeneratorWarnings, AreLeftOutOnRequestAndForTheSettingsTemplate) {
     EXPECT_EQ(settings.err, "");
 }
 
+TEST(GeneratorWarnings, NameAnAddressCopiedFromTheBrowser) {
+    const RunResult run = runInProcess(
+        {"--set", "chkxiandai=1", "--set", "edtdizhi=https://shop.taobao.com/index.htm?spm=a1z10", "--print", "box"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("action=\"https://shop.taobao.com/index.htm?spm=a1z10/search.htm?"), std::string::npos);
+    EXPECT_EQ(run.err,
+              "pelmora-gen: warning: edtdizhi: the shop address https://shop.taobao.com/index.htm?spm=a1z10 goes on "
+              "with /index.htm?spm=a1z10 after the shop's host: the code puts /search.htm after it, which does not "
+              "open the shop's search; keep https://shop.taobao.com alone\n");
+}
+
 TEST(GeneratorWarnings, AnInvalidNumberIsAnErrorNotAWarning) {
     const RunResult run = runInProcess({"--set", "chkxiandai=1", "--set", "edtgaodu=35px"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A settings file longer than one may be is refused before it is parsed, with exit status 1, as a
+// code too long to read is; of an endless one no more is read than it takes to tell.
+
+const std::string kSizeLimitMessage =
+    " is larger than the 16 MiB (16777216 bytes) a settings file may hold: nothing is read from it (设置文件超过 16 "
+    "MiB，没有读取)\n";
+
+struct SizeCase {
+    std::string name;
+    std::string settingsArgument;  // "{dir}" stands for the folder holding settings.json
+    std::size_t bytes;             // of settings.json, also given on standard input
+    int status;
+    std::string err;
+};
+
+class SettingsFileSize : public ::testing::TestWithParam<SizeCase> {};
+
+// The text: {"edtreci":"a"} and blanks up to the size.
+TEST_P(SettingsFileSize, IsCheckedBeforeTheFileIsRead) {
+    const SizeCase& row = GetParam();
+    const std::string head = R"({"edtreci":"a"})";
+    const std::string json = head + std::string(row.bytes - head.size(), ' ');
+    const TempDir dir;
+    dir.write("settings.json", json);
+    const RunResult run = runInProcess(
+        {"--settings", withDir(row.settingsArgument, dir.path().string()), "--print", "hotwords", "--no-warnings"}, json);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.err, withDir(row.err, dir.path().string()));
+    if (row.status == 0) {
+        EXPECT_NE(run.out.find(">a</a>"), std::string::npos) << run.out;
+    } else {
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, SettingsFileSize,
+    ::testing::Values(
+        SizeCase{"errors: a file one byte too long", "{dir}/settings.json", kMostSettingsFileBytes + 1, 1,
+                 "pelmora-gen: '{dir}/settings.json'" + kSizeLimitMessage},
+        SizeCase{"errors: standard input one byte too long", "-", kMostSettingsFileBytes + 1, 1,
+                 "pelmora-gen: standard input" + kSizeLimitMessage},
+        SizeCase{"errors: an endless file", "/dev/zero", 16, 1, "pelmora-gen: '/dev/zero'" + kSizeLimitMessage},
+        SizeCase{"edge: a file of the greatest size", "{dir}/settings.json", kMostSettingsFileBytes, 0, ""},
+        SizeCase{"edge: standard input of the greatest size", "-", kMostSettingsFileBytes, 0, ""}),
+    RowName());
+
+// A megabyte of custom code cut short is named by its byte in one short line.
+TEST(SettingsFileErrors, ACutShortFileGivesOneShortLine) {
+    const std::string json = "{\"mmozidingyi\": \"" + std::string(1 << 20, 'x');
+    const RunResult run = runInProcess({"--settings", "-"}, json);
+    EXPECT_EQ(run.status, 2);
+    const std::string message = run.err.substr(0, run.err.find('\n'));
+    EXPECT_TRUE(message.starts_with("pelmora-gen: malformed JSON in standard input at byte 1048594: ")) << message;
+    EXPECT_LT(message.size(), 300U);
 }
 
 }  // namespace

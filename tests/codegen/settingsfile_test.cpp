@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/placetemplate.h"
 #include "codegen/settings.h"
 #include "codegen/settingsfile.h"
 
@@ -98,6 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"edtdingbianju", "\xFF"}, {"edtgaodu", "\xFF"}},
                        "setting 'edtgaodu' is not valid UTF-8, so it cannot go into JSON"}),
     [](const auto& row) { return row.param.name; });
+
+// A file the program writes must open again: one byte over the size a settings file may hold is
+// refused, up to it the file is written.
+TEST(FormatSettingsFile, WritesNoFileLargerThanASettingsFileMayBe) {
+    const std::size_t rest = formatSettingsFile(defaultsWith({{"mmozidingyi", ""}})).size();
+    const std::string fits = formatSettingsFile(defaultsWith({{"mmozidingyi", std::string(kMostSettingsFileBytes - rest, 'x')}}));
+    EXPECT_EQ(fits.size(), kMostSettingsFileBytes);
+    EXPECT_EQ(parseSettingsFile(fits, "'f.json'").mmozidingyi.size(), kMostSettingsFileBytes - rest);
+    EXPECT_EQ(errorOf([&] {
+                  formatSettingsFile(defaultsWith({{"mmozidingyi", std::string(kMostSettingsFileBytes - rest + 1, 'x')}}));
+              }),
+              "the settings make a file of 16777217 bytes, more than the 16 MiB a settings file may hold, which could "
+              "not be opened again (设置超过 16 MiB，不能存为设置文件)");
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -194,8 +209,73 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"a_layout_in_words_shows_its_control_characters", R"({"chkxiandai": "modern\t"})",
                     "setting 'chkxiandai' in \"/shop/f.json\" must be '0' or '1', not 'modern\\x09'"},
         InvalidCase{"the_first_culprit_by_name_whatever_the_layout", R"({"zzz": "1", "edtgaodu": 2, "bogus": "3"})",
-                    "unknown setting 'bogus' in \"/shop/f.json\""}),
+                    "unknown setting 'bogus' in \"/shop/f.json\""},
+        // What the messages quote of a text is an excerpt of it, and of JSON that is not the
+        // token nlohmann read, which may be the rest of the file, but the line before the fault.
+        InvalidCase{"malformed_JSON_quotes_the_line_up_to_the_fault", "{\n  \"edtreci\": @}",
+                    "malformed JSON in \"/shop/f.json\" at byte 16: parse error at line 2, column 14: syntax error "
+                    "while parsing value - invalid literal; near '\"edtreci\": @'"},
+        InvalidCase{"an_empty_text_quotes_nothing", "",
+                    "malformed JSON in \"/shop/f.json\" at byte 1: parse error at line 1, column 1: syntax error while "
+                    "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        InvalidCase{"malformed_JSON_keeps_what_was_expected", R"({"edtreci": "a")",
+                    "malformed JSON in \"/shop/f.json\" at byte 16: parse error at line 1, column 16: syntax error "
+                    "while parsing object - unexpected end of input; expected '}'; near '{\"edtreci\": \"a\"'"},
+        InvalidCase{"a_string_left_open_is_quoted_by_its_end",
+                    "{\"edtreci\": \"" + std::string(200, 'x'),
+                    "malformed JSON in \"/shop/f.json\" at byte 214: parse error at line 1, column 214: syntax error "
+                    "while parsing value - invalid string: missing closing quote; near '…" + std::string(80, 'x') + "'"},
+        InvalidCase{"a_long_unknown_key", "{\"" + std::string(200, 'k') + "\": \"a\"}",
+                    "unknown setting '" + std::string(80, 'k') + "…' in \"/shop/f.json\""},
+        InvalidCase{"a_long_key_of_a_number", "{\"" + std::string(200, 'k') + "\": 1}",
+                    "setting '" + std::string(80, 'k') + "…' in \"/shop/f.json\" is a JSON number, not a string"},
+        InvalidCase{"a_long_layout_in_words", "{\"chkxiandai\": \"" + std::string(100, 'm') + "\"}",
+                    "setting 'chkxiandai' in \"/shop/f.json\" must be '0' or '1', not '" + std::string(80, 'm') + "…'"},
+        InvalidCase{"a_long_number_too_large_to_read", "{\"edtgaodu\": 1e" + std::string(200, '9') + "}",
+                    "unreadable JSON in \"/shop/f.json\": number overflow parsing '1e" + std::string(53, '9') + "…"}),
     [](const auto& row) { return row.param.name; });
+
+// A settings file cut short after a megabyte of custom code: the message names the byte and quotes
+// the end of the file, a short line whatever the file.
+TEST(ParseSettingsFile, ACutShortFileGivesAShortMessageNamingTheByte) {
+    const std::string head = "{\"mmozidingyi\": \"";
+    const std::string text = head + std::string((1 << 20) - head.size(), 'x');
+    const std::string message = errorOf([&] { parseSettingsFile(text, "'shop.json'"); });
+    EXPECT_EQ(message, "malformed JSON in 'shop.json' at byte 1048577: parse error at line 1, column 1048577: syntax "
+                       "error while parsing value - invalid string: missing closing quote; near '…" +
+                           std::string(80, 'x') + "'");
+    EXPECT_LT(message.size(), 300U);
+}
+
+// Cut inside a character, the file's last bytes are shown as hex: the message stays UTF-8.
+TEST(ParseSettingsFile, AFileCutInsideACharacterGivesAValidUtf8Message) {
+    std::string text = "{\"edtreci\": \"";
+    for (int i = 0; i < 100; ++i) text += "热";
+    text += "\xE7\xBA";
+    const std::string message = errorOf([&] { parseSettingsFile(text, "'shop.json'"); });
+    std::string end = "…";
+    for (int i = 0; i < 78; ++i) end += "热";
+    EXPECT_EQ(message, "malformed JSON in 'shop.json' at byte 316: parse error at line 1, column 316: syntax error "
+                       "while parsing value - invalid string: ill-formed UTF-8 byte; near '" + end + "\\xE7\\xBA'");
+    EXPECT_TRUE(isUtf8WithoutNul(message));
+}
+
+// The size is checked before the text is read: a text one byte too long is refused as too long
+// though it is no JSON either, while one of the greatest size is read.
+TEST(ParseSettingsFile, RefusesAFileOverTheSizeLimitBeforeParsingIt) {
+    const std::string tooLong = "{" + std::string(kMostSettingsFileBytes, ' ');
+    EXPECT_THROW(parseSettingsFile(tooLong, "\"/shop/big.json\""), SettingsFileTooLarge);
+    EXPECT_EQ(errorOf([&] { parseSettingsFile(tooLong, "\"/shop/big.json\""); }),
+              "\"/shop/big.json\" is larger than the 16 MiB (16777216 bytes) a settings file may hold: nothing is read "
+              "from it (设置文件超过 16 MiB，没有读取)");
+    Settings settings = defaultsWith({{"edtreci", "kept"}});
+    EXPECT_THROW(applySettingsFile(settings, tooLong, "f"), SettingsFileTooLarge);
+    EXPECT_EQ(settings, defaultsWith({{"edtreci", "kept"}}));
+
+    const std::string greatest = R"({"edtreci": "a"})" + std::string(kMostSettingsFileBytes - 16, ' ');
+    ASSERT_EQ(greatest.size(), kMostSettingsFileBytes);
+    EXPECT_EQ(parseSettingsFile(greatest, "f"), defaultsWith({{"edtreci", "a"}}));
+}
 
 // ---------------------------------------------------------------------------------------------
 

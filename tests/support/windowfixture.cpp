@@ -38,8 +38,14 @@ std::string asField(const SettingField& setting, const QString& text) {
 
 }  // namespace
 
+// The message quotes no more than the text's first 80 characters, then "…".
 QString invalidNumberMessage(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+    qsizetype end = 0;
+    for (int characters = 0; characters < 80 && end < text.size(); ++characters) {
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    }
+    const QString quoted = end < text.size() ? text.left(end) + QChar(0x2026) : text;
+    return QStringLiteral("'%1' is not a valid integer value.").arg(quoted);
 }
 
 bool isNumberField(std::string_view name) { return kindOf(name) == SettingKind::WholeNumber; }

@@ -33,7 +33,7 @@ inline const QString kBoxCopied = QStringLiteral("搜索框生成并提取成功
 inline const QString kCombinedCopied = QStringLiteral("搜索框与自定义代码结合生成并提取完毕！");
 inline const QString kNoPreviewText = QStringLiteral("请先点击“调试效果”生成搜索框，再提取代码。");
 
-// The error box text for a field that does not hold a whole number.
+// The error box text for a field that does not hold a whole number, quoting an excerpt of it.
 QString invalidNumberMessage(const QString& text);
 
 // The fields whose text every layout's preview reads as a whole number.

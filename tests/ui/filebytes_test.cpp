@@ -162,6 +162,29 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArray(8000, 'n'));
     }
 
+    // No more is read than asked for: of a file, its start, of an endless device, as much.
+    void readingStopsAtTheBytesAskedFor_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QByteArray>("read");
+        QTest::newRow("nominal: a longer file gives its start") << QByteArray("{\"edtreci\": \"热\"}") << 10
+                                                                << QByteArray("{\"edtreci\"");
+        QTest::newRow("edge: a file of that size, whole") << QByteArray("{}") << 2 << QByteArray("{}");
+        QTest::newRow("edge: a shorter file, whole") << QByteArray("{}") << 3 << QByteArray("{}");
+        QTest::newRow("edge: past Qt's read buffer") << QByteArray(70000, 'x') << 65537 << QByteArray(65537, 'x');
+    }
+    void readingStopsAtTheBytesAskedFor() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, most);
+        QFETCH(QByteArray, read);
+        const QString path = pathIn("shop.json");
+        QVERIFY(writeOldFile(path, bytes));
+        QCOMPARE(QByteArray::fromStdString(readFileBytes(path, std::size_t(most))), read);
+    }
+    void readingAnEndlessDeviceStops() {
+        QCOMPARE(QByteArray::fromStdString(readFileBytes(QStringLiteral("/dev/zero"), 100001)), QByteArray(100001, '\0'));
+    }
+
     void readingAMissingFileNamesIt() {
         const QString path = pathIn("missing.json");
         try {

@@ -308,13 +308,17 @@ private slots:
         QTest::newRow("robustness: malformed JSON, with where")
             << QByteArray("{\n  \"edtreci\": @}")
             << "malformed JSON in \"%1\" at byte 16: parse error at line 2, column 14: syntax error while parsing "
-               "value - invalid literal; last read: '\"edtreci\": @'";
+               "value - invalid literal; near '\"edtreci\": @'";
         QTest::newRow("robustness: an empty file") << QByteArray()
             << "malformed JSON in \"%1\" at byte 1: parse error at line 1, column 1: syntax error while parsing "
                "value - unexpected end of input; expected '[', '{', or a literal.";
         QTest::newRow("robustness: invalid UTF-8") << QByteArray("{\"edtreci\": \"\xC3(\"}")
             << "malformed JSON in \"%1\" at byte 15: parse error at line 1, column 15: syntax error while parsing "
-               "value - invalid string: ill-formed UTF-8 byte; last read: '\"\xC3('";
+               "value - invalid string: ill-formed UTF-8 byte; near '{\"edtreci\": \"\\xC3('";
+        QTest::newRow("robustness: one byte more than a settings file may hold")
+            << QByteArray("{}") + QByteArray(16 * 1024 * 1024 - 1, ' ')
+            << QString::fromUtf8("\"%1\" is larger than the 16 MiB (16777216 bytes) a settings file may hold: nothing is "
+                                 "read from it (设置文件超过 16 MiB，没有读取)");
         QTest::newRow("robustness: not an object") << QByteArray(R"(["edtreci", "a"])")
             << "\"%1\" holds a JSON array, not an object of settings.";
         QTest::newRow("robustness: a value that is no string") << QByteArray(R"({"edtreci": "a", "edtgaodu": 35})")

@@ -158,6 +158,24 @@ test('settings files open and save with the native checks and bytes', () => {
   }
 });
 
+test('a settings file one byte too long is refused as natively, and one of the greatest size opens', () => {
+  assert.equal(module.mostSettingsFileBytes, 16 * 1024 * 1024);
+  const tooLong = `{}${' '.repeat(16 * 1024 * 1024 - 1)}`;
+  const native = nativeRun(['--settings', '-', '--print', 'settings'], tooLong);
+  assert.equal(native.status, 1);
+  assert.deepEqual(call('openSettingsFile', tooLong, 'standard input'), { error: sentence(withoutPrefix(native.err)) });
+  const greatest = `{"edtreci": "a"}${' '.repeat(16 * 1024 * 1024 - 16)}`;
+  assert.equal(call('openSettingsFile', greatest, 'standard input').settings.edtreci, 'a');
+});
+
+test('a settings file cut short quotes no more of it than an excerpt, as natively', () => {
+  const cutShort = `{"mmozidingyi": "${'x'.repeat(1 << 20)}`;
+  const native = nativeRun(['--settings', '-', '--print', 'settings'], cutShort);
+  const opened = call('openSettingsFile', cutShort, 'standard input');
+  assert.deepEqual(opened, { error: sentence(withoutPrefix(native.err)) });
+  assert.ok(opened.error.length < 300, opened.error);
+});
+
 test('a settings file\'s bytes that are not UTF-8 are refused as natively, naming the setting', () => {
   const bytes = Buffer.concat([Buffer.from('{"edtguanjianzi":"'), Buffer.from([0xff, 0xfe]), Buffer.from('"}')]);
   const native = nativeRun(['--settings', '-', '--print', 'settings'], bytes);

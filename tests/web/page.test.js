@@ -242,6 +242,13 @@ for (const browserName of browserNames) {
       await open(broken);
       await waitForNotice(page, 'setting \'edtgaodu\' in "broken.json" is a JSON number, not a string.');
       assert.deepEqual(await fieldValues(page), opened);
+      // One byte more than a settings file may hold, though it is JSON: refused before it is read.
+      const huge = path.join(settingsFolder, 'huge.json');
+      writeFileSync(huge, `{}${' '.repeat(16 * 1024 * 1024 - 1)}`);
+      await open(huge);
+      await waitForNotice(page, '"huge.json" is larger than the 16 MiB (16777216 bytes) a settings file may hold: '
+        + 'nothing is read from it (设置文件超过 16 MiB，没有读取)');
+      assert.deepEqual(await fieldValues(page), opened);
 
       await replaceText(page, '#edtguanjianzi', '新品');
       await clickMenu(page, 'Nlingcun');

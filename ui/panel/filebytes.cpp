@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <stdexcept>
 
 #include "codegen/concat.h"
@@ -21,12 +22,18 @@ std::runtime_error cannotSave(const QString& path, const QString& reason) {
 
 }  // namespace
 
-std::string readFileBytes(const QString& path) {
+// In pieces, so that no more is read than asked for, whatever the file's size says.
+std::string readFileBytes(const QString& path, std::size_t most) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw fileError("Cannot open file", path, file.errorString());
-    const QByteArray bytes = file.readAll();
+    std::string bytes;
+    while (bytes.size() < most) {
+        const QByteArray piece = file.read(static_cast<qint64>(std::min<std::size_t>(1 << 16, most - bytes.size())));
+        if (piece.isEmpty()) break;
+        bytes.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+    }
     if (file.error() != QFileDevice::NoError) throw fileError("Cannot open file", path, file.errorString());
-    return bytes.toStdString();
+    return bytes;
 }
 
 // Unbuffered, and written until every byte is taken: QSaveFile commits a file cut short by a full
