@@ -698,7 +698,9 @@ private:
     static bool holdsAFormTag(std::string_view text) {
         for (std::size_t at = text.find('<'); at != kNone; at = text.find('<', at + 1)) {
             const std::size_t name = at + 1 + (at + 1 < text.size() && text[at + 1] == '/' ? 1 : 0);
-            if (equalIgnoringCase(text.substr(name, 4), "form")) return true;
+            const bool nameEnds = name + 4 >= text.size() || isBlank(text[name + 4]) || text[name + 4] == '/' ||
+                                  text[name + 4] == '>';
+            if (equalIgnoringCase(text.substr(name, 4), "form") && nameEnds) return true;
         }
         return false;
     }
