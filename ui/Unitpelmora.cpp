@@ -264,7 +264,9 @@ void Tfrmpelmora::watchEditsForLivePreview() {
     });
 }
 
+// None once FormClose has freed the code buffers, which a live preview fills.
 void Tfrmpelmora::scheduleLivePreview(int delayMs) {
+    if (mmoboxcode_ == nullptr) return livePreviewTimer_->stop();
     if (ui_->Nshishiyulan->isChecked()) livePreviewTimer_->start(delayMs);
 }
 
@@ -353,6 +355,7 @@ void Tfrmpelmora::FormClose() {
         mmoboxcode_ = nullptr;
         delete mmoallcode_;
         mmoallcode_ = nullptr;
+        livePreviewTimer_->stop();
         previewFile_.removeWritten();
     });
 }

@@ -131,6 +131,18 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), generated(settings, "combined"));
     }
 
+    // Once FormClose has freed the code buffers, neither an edit under way nor a later one
+    // previews (nothing is left to fill, and no error box comes up).
+    void noLivePreviewAfterTheWindowClosed() {
+        type("edtguanjianzi", QStringLiteral("Brindova"));
+        window().FormClose();
+        type("edtguanjianzi", QStringLiteral("Zorvik"));
+        // Long past the pause a live preview waits for.
+        QTest::qWait(600);
+        QVERIFY(fixture_.messages().shown.empty());
+        QVERIFY(!showsPreview());
+    }
+
     // Turned off, the window previews only on "调试效果", as before.
     void turnedOffTheEditsWaitForTheButton() {
         livePreview().trigger();
