@@ -67,6 +67,11 @@ bool holdsAForm(std::string text) {
     return text.find("<form") != std::string::npos;
 }
 
+bool holdsAFormEnd(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text.find("</form") != std::string::npos;
+}
+
 Settings withAddressRule(Settings s) {
     pelmora::applyShopAddressRule(s);
     return s;
@@ -116,6 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     // What the classic code cannot hold may cut off the rest of its attribute, its tag, or the
     // whole code (a double quote, then a single quote that never ends).
     const bool classic = first->layout == pelmora::Layout::Classic;
+    // A classic address holding a form's tag ends the code's form or opens another in the
+    // parser's tree: which form the controls are then read from is a guess the reader cannot
+    // check (it names the address's double quote only).
+    const std::string& address = first->settings.edtdizhi;
+    if (classic && (holdsAForm(address) || holdsAFormEnd(address))) return 0;
     bool breaking = false;
     for (const pelmora::SettingField& field : pelmora::settingFields()) {
         breaking = breaking || (classic && field.name != "mmozidingyi" && breaksTheClassicCode(first->settings.*field.text));
