@@ -49,8 +49,12 @@ QByteArray svg(int width, int height, const char* fill) {
         .toUtf8();
 }
 
+// Without a seed of its own a run samples the properties of this one, so that it passes or
+// fails alike on every machine; other seeds and the whole matrix find what it does not take.
+constexpr quint32 kSampleSeed = 2947543477U;
+
 // PELMORA_PROPERTY_SAMPLE: "all", how many properties, or the properties' names, separated by
-// commas; PELMORA_PROPERTY_SEED: the seed, a new one each run without it.
+// commas; PELMORA_PROPERTY_SEED: the seed ("random": a new one).
 PropertyMatrix::Sample sampleFromEnvironment() {
     PropertyMatrix::Sample sample;
     const QString wanted = qEnvironmentVariable("PELMORA_PROPERTY_SAMPLE");
@@ -62,9 +66,11 @@ PropertyMatrix::Sample sampleFromEnvironment() {
         sample.count = count;
     else if (wanted != QLatin1String("all"))
         sample.properties = wanted.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString seed = qEnvironmentVariable("PELMORA_PROPERTY_SEED");
     bool seeded = false;
-    sample.seed = qEnvironmentVariable("PELMORA_PROPERTY_SEED").toUInt(&seeded);
-    if (!seeded) sample.seed = QRandomGenerator::global()->generate();
+    sample.seed = seed.toUInt(&seeded);
+    if (seed == QLatin1String("random")) sample.seed = QRandomGenerator::global()->generate();
+    else if (!seeded) sample.seed = kSampleSeed;
     return sample;
 }
 
@@ -104,6 +110,8 @@ const BeyondInlineStyles kBeyondInlineStyles[] = {
      "^(every element|html|body|the shop's element): offset-path$", kControls | kHotWords | kForm},
     {"Qt WebEngine 6.4: the page's own columns split the banner",
      "^(every element|html): column-(count|width)$", kForm},
+    {"WebKitGTK: the page's column axis turned vertical lays the page, the banner with it, out in pages",
+     "^(every element|html|body|the shop's element): -webkit-column-axis$", kForm},
     {"the page not drawn: its box of no size clips it, or its content is skipped",
      "^(every element|html|body|the shop's element): (contain|content-visibility)$", kForm},
     {"a box before or after the form moves it and the hot words",
@@ -111,6 +119,8 @@ const BeyondInlineStyles kBeyondInlineStyles[] = {
     {"a box beside the controls in the form's row moves them", "^form::(before|after): ", kControls | kHotWords | kForm},
     {"boxes and letters among the hot words move them", "^(hot-words line::(before|after|first-letter|first-line)|hot-word links::(before|after)): ",
      kControls | kPlacement | kForm},
+    {"Chromium: a pseudo-element made the initial scroll target scrolls the banner's clipped content to it",
+     "::(before|after)[^:]*: scroll-initial-target$", kControls | kForm},
     {"Firefox: a rule on the banner's first line takes the button caption's alignment and white space",
      "^banner block::first-line: ", kControls | kPlacement | kHotWords | kForm},
 };
