@@ -257,6 +257,7 @@ void Tfrmpelmora::showWarnings(const QStringList& texts) {
 // replaces the start page.
 void Tfrmpelmora::watchEditsForLivePreview() {
     livePreviewTimer_ = new QTimer(this);
+    livePreviewTimer_->setObjectName(QStringLiteral("livePreviewTimer"));
     livePreviewTimer_->setSingleShot(true);
     connect(livePreviewTimer_, &QTimer::timeout, this, &Tfrmpelmora::showLivePreview);
     watchFieldChanges(*this, *this, [this](FieldChange change) {

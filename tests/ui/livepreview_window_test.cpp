@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -65,6 +65,9 @@ class LivePreviewWindowTest : public QObject {
         QTest::qWaitFor([&value] { return value.has_value(); }, kLoadTimeoutMs);
         return value.value_or(QString());
     }
+
+    // Every live preview comes from the pause the window's timer counts: none pending, none comes.
+    bool livePreviewPending() const { return fixture_.control<QTimer>("livePreviewTimer").isActive(); }
 
     bool showsPreview() const {
         return !fixture_.previewAddress().isEmpty() && fixture_.browser().url() == fixture_.previewAddress();
@@ -135,10 +138,11 @@ private slots:
     // previews (nothing is left to fill, and no error box comes up).
     void noLivePreviewAfterTheWindowClosed() {
         type("edtguanjianzi", QStringLiteral("Brindova"));
+        QVERIFY(livePreviewPending());
         window().FormClose();
+        QVERIFY(!livePreviewPending());
         type("edtguanjianzi", QStringLiteral("Zorvik"));
-        // Long past the pause a live preview waits for.
-        QTest::qWait(600);
+        QVERIFY(!livePreviewPending());
         QVERIFY(fixture_.messages().shown.empty());
         QVERIFY(!showsPreview());
     }
@@ -147,10 +151,8 @@ private slots:
     void turnedOffTheEditsWaitForTheButton() {
         livePreview().trigger();
         QVERIFY(!livePreview().isChecked());
-        QSignalSpy loads(&fixture_.browser(), &QWebEngineView::loadFinished);
         type("edtguanjianzi", QStringLiteral("Brindova"));
-        // Long past the pause a live preview waits for.
-        QTest::qWait(600);
+        QVERIFY(!livePreviewPending());
         QVERIFY(!showsPreview());
         QVERIFY(fixture_.previewAndWait());
         QCOMPARE(keywordShown(), QStringLiteral("Brindova"));
