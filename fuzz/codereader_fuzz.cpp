@@ -20,6 +20,7 @@
 #include "codegen/settings.h"
 #include "codegen/wholenumber.h"
 #include "fuzz/check.h"
+#include "tests/support/treedepth.h"
 
 namespace {
 
@@ -27,28 +28,7 @@ using pelmora::CodeKind;
 using pelmora::ReadCode;
 using pelmora::Settings;
 using pelmora::fuzz::require;
-
-std::size_t treeDepth(std::string_view html) {
-    struct Freer {
-        void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
-    };
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    const std::unique_ptr<GumboOutput, Freer> output(gumbo_parse_with_options(&options, html.data(), html.size()));
-    std::size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, std::size_t>> pending{{output->root, 1}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
-        deepest = std::max(deepest, depth);
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            pending.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
-        }
-    }
-    return deepest;
-}
+using pelmora::testing::treeDepth;
 
 bool warnsAbout(const ReadCode& read, std::string_view field) {
     for (const pelmora::ReadWarning& warning : read.warnings) {

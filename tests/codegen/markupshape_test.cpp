@@ -12,35 +12,13 @@
 #include "codegen/generation.h"
 #include "codegen/markupshape.h"
 #include "tests/support/tablerows.h"
+#include "tests/support/treedepth.h"
 
 // The nesting estimated before parsing against the depth of the tree the HTML parser builds.
 namespace pelmora::testing {
 namespace {
 
 constexpr MarkupBounds kNoBounds{std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max()};
-
-// The depth of the parser's deepest element, the root element at depth 1.
-std::size_t treeDepth(std::string_view html) {
-    struct Freer {
-        void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
-    };
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    const std::unique_ptr<GumboOutput, Freer> output(gumbo_parse_with_options(&options, html.data(), html.size()));
-    std::size_t deepest = 0;
-    std::vector<std::pair<const GumboNode*, std::size_t>> pending{{output->root, 1}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
-        deepest = std::max(deepest, depth);
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            pending.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
-        }
-    }
-    return deepest;
-}
 
 std::string repeated(std::string_view piece, std::size_t times) {
     std::string text;
